@@ -1,0 +1,21 @@
+# The two commands of the README: `make run` and `make test`.
+# Each installs what is missing, builds what changed and does its job.
+BUILD := build/release
+FUZZ_BUILD := build/fuzz
+JOBS := $(shell nproc)
+
+.PHONY: run test
+
+run:
+	scripts/setup.sh
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target tarkonya
+	./$(BUILD)/tarkonya
+
+test:
+	scripts/setup.sh --test
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTARKONYA_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTARKONYA_TESTS=ON -DTARKONYA_FUZZ_DIR=$(CURDIR)/$(FUZZ_BUILD)
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

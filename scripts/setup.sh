@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what building (and, with --test, testing) Tarkonya needs, then copies the fonts.
+# Safe to run again: it installs only the packages that are missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(g++ make cmake pkg-config libsdl1.2-dev libsdl-gfx1.2-dev libsdl-ttf2.0-dev fonts-roboto-unhinted)
+if [ "${1:-}" = "--test" ]; then
+  packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick clang libclang-rt-14-dev)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -q
+  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+mkdir -p resources
+for f in Roboto-Thin.ttf Roboto-Light.ttf; do
+  if [ ! -f "resources/$f" ]; then
+    src=$(find /usr/share/fonts -name "$f" -print -quit)
+    if [ -z "$src" ]; then
+      echo "Font $f not found under /usr/share/fonts" >&2
+      exit 1
+    fi
+    cp "$src" "resources/$f"
+  fi
+done

@@ -1,0 +1,6 @@
+#include "app/shell.hpp"
+
+int main(int, char**)
+{
+    return runGame();
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The Playing screen: the tick, shooting, slow motion and the enemy schedule.
+#include <cstdint>
+
+struct PlayState {
+    int32_t slowMotionCounter = 0;      // slow ticks since slow motion last cost a point
+    int32_t playTimer = 0;              // ms since play started or the last enemy; the fade's clock
+    int32_t currentEnemyInterval = 0;   // ms that must be exceeded before the next enemy
+    bool introZoomActive = false;
+};
+extern PlayState playState;
+
+// One Playing tick with the right button and the keys; true when it ran in slow motion.
+bool playTick(bool rightHeld, const uint8_t* keys);
+// Arms a prepared game (zoom, timers) and switches to Playing.
+void startPlay();
+// Fires a bullet toward the pointer for a point.
+void shoot(int mouseX, int mouseY);
+// Whether this tick is slow; charges a point per 101 slow ticks.
+bool slowMotionStep(bool rightHeld);

@@ -1,0 +1,25 @@
+#pragma once
+// Save files: five slots, one line of comma-terminated numbers with runs for long rows.
+#include <cstdint>
+#include <string>
+
+struct GameSettings;
+
+inline constexpr int saveSlotCount = 5;
+
+struct SaveSlots {
+    bool saveSlotUsed[saveSlotCount] = {false, false, false, false, false};
+    const char* saveDirectory = "saves";
+};
+extern SaveSlots saveSlots;
+
+// The file of slot n.
+std::string slotPath(int n);
+// Writes the running game to the first free slot (or slot 4); true when the file was written whole.
+bool saveGame(const GameSettings& settings);
+// Replaces the running game with slot's save; false (nothing changed) when the file is missing or damaged.
+bool loadGame(GameSettings& settings, int slot);
+// Refreshes the slot flags and, where given, each used slot's time stamp, score and readability.
+void scanSaveSlots(int64_t* times, int32_t* scores, bool* readable);
+// Removes slot's file.
+void deleteSave(int slot);

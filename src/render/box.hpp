@@ -1,0 +1,30 @@
+#pragma once
+// Cuboids drawn in perspective as filled, outlined faces.
+#include <cstdint>
+#include "world/palette.hpp"
+
+struct Box {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    float sizeX = 0.0f, sizeY = 0.0f, sizeZ = 0.0f;
+    Rgba top{0, 0, 0, 0};
+    Rgba front{0, 0, 0, 0};
+    Rgba side{0, 0, 0, 0};
+    bool present = false;
+};
+
+struct BoxFaces {
+    bool bottom = true, left = true, right = true, top = true, front = true;
+};
+
+enum class Face : int { Bottom = 0, Left = 1, Right = 2, Top = 3, Front = 4 };
+
+// Paints one face: four projected corners (already within the safe coordinate range) and its colour.
+using FacePainter = void (*)(Face face, const int16_t* xs, const int16_t* ys, Rgba colour);
+
+struct BoxDrawing {
+    FacePainter paintFace = nullptr;   // null paints onto the screen with SDL_gfx
+};
+extern BoxDrawing boxDrawing;
+
+// Paints the faces of box that faces enables and the camera can see, in face order.
+void drawBox(const Box& box, const BoxFaces& faces);

@@ -1,0 +1,28 @@
+#pragma once
+// Light-grey cubes falling through every screen, a fixed number per column.
+#include <vector>
+
+struct Particle {
+    float y;       // bottom edge, falls toward 0
+    float z;       // back face, 1 to 13
+    float size;    // edge along x and y
+    float speed;   // cells per ms
+};
+
+struct ParticleTable {
+    int particlesPerColumn = 0;
+    int columns = 0;                   // the world width the table was built for
+    std::vector<Particle> particles;   // columns * particlesPerColumn, column after column
+};
+extern ParticleTable particleTable;
+
+// Sets the particles per column: value itself, or value percent of the world height.
+void setParticleCount(int value, bool absolute);
+// Creates all particles anew for the current world size.
+void initParticles();
+// Releases the table.
+void freeParticles();
+// Moves the column's particles by stepMs and draws those strictly between lowY and highY.
+void drawParticleColumn(int column, int lowY, int highY, int stepMs);
+// The menus' backdrop: every view column, drawn between 0 and the column count.
+void drawMenuParticles(int stepMs);

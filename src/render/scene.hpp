@@ -1,0 +1,30 @@
+#pragma once
+// The play scene: the grid around the camera in painter's order, with mobiles, player and particles.
+#include <vector>
+#include "render/box.hpp"
+
+inline constexpr int viewCacheDepth = 10;   // records per cell: up to nine pieces and an end record
+
+struct ViewCache {
+    int cols = 0;
+    int rows = 0;
+    std::vector<Box> records;   // cols * rows cells of viewCacheDepth records, column after column
+};
+extern ViewCache viewCache;
+
+// Reallocates the cache for cols x rows cells and clears every record.
+void resizeViewCache(int cols, int rows);
+// Releases the cache.
+void freeViewCache();
+// The records of window cell (cx, cy), relative to the window's lower-left cell.
+Box* viewCacheCell(int cx, int cy);
+// Draws the scene for the current camera and advances the drawn columns' particles by stepMs.
+void renderWorld(int stepMs);
+// Stores the mobile pieces of cell (x, y) into list (at most nine, then an end record).
+void fillCellMobiles(int x, int y, Box* list);
+// The terrain box of cell (x, y), merged along step up to limit; moves y to the stack's last cell.
+Box buildCellBox(int x, int& y, int step, int limit, BoxFaces& faces);
+// Draws column x: the top pass, the bottom pass, then its particles.
+void drawColumn(int x, int stepMs);
+// Draws cell (x, y): terrain whole, or its mobile pieces and the player's piece clipped to it.
+void drawCell(int x, int& y, int step, int limit);

@@ -1,0 +1,21 @@
+#pragma once
+// The help screen: eight lines of instructions and the back button.
+
+inline constexpr char16_t helpLines[9][150] = {
+    u"Ebben a játékban pontokat szerezni és költeni",
+    u"is tudsz. Minden megtalált kék kockáért jár egy pont.",
+    u"Mozogni a WAD billentyűk, szóköz, vagy a nyilak",
+    u"segítségével tudsz. A bal egérgombbal egy pontért",
+    u"cserébe lőhetsz. A jobb egérgombbal lelassíthatod",
+    u"az időt, természetesen ez sincs ingyen. A repülő piros",
+    u"kockák az ellenségek, ha hozzád érnek a játéknak vége.",
+    u"A játékot az ESC megnyomásával szüneteltetheted.",
+    u"",
+};
+
+inline constexpr char16_t backButtonText[] = u"Visszalépés";
+
+// Draws "Visszalépés" at (50, 87), highlighted under the pointer.
+void drawBackButton();
+// Draws the help screen and advances its particles by ms.
+void drawHelp(int ms);

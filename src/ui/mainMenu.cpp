@@ -1,0 +1,3 @@
+#include "ui/mainMenu.hpp"
+// placeholder: not built yet
+void drawMainMenu(int) {}

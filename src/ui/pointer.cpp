@@ -1,0 +1,3 @@
+#include "ui/pointer.hpp"
+// placeholder: not built yet
+void drawPointer(bool) {}

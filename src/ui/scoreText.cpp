@@ -1,0 +1,4 @@
+#include "ui/scoreText.hpp"
+// placeholder: not built yet
+void renderScoreText() {}
+void drawScore() {}

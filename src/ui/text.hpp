@@ -1,0 +1,31 @@
+#pragma once
+// Fonts and centred white UTF-16 text; one rendered-text surface is kept between calls.
+#include <string>
+
+struct _TTF_Font;
+struct SDL_Surface;
+
+enum class FontSlot : int { Small = 0, Normal = 1, Highlight = 2, Title = 3 };
+
+struct TextState {
+    _TTF_Font* fonts[4] = {nullptr, nullptr, nullptr, nullptr};
+    SDL_Surface* textSurface = nullptr;   // the last rendered text (menu text or the score text)
+};
+extern TextState text;
+
+// Path of the font file of a slot.
+const char* fontPath(FontSlot slot);
+// Switches key translation on, starts the font engine and opens the four fonts; false names the first that failed.
+bool initFonts(const char** failedPath);
+// Closes the four fonts (the engine stays up).
+void closeFonts();
+// Frees the kept text surface, if any.
+void freeTextSurface();
+// Font of a slot; any value above Highlight selects Title. May be null when fonts are not open.
+_TTF_Font* fontFor(FontSlot slot);
+// Draws a zero-terminated string centred on (x %, y %) in the slot's font.
+void drawText(const char16_t* s, int xPercent, int yPercent, FontSlot slot);
+// Draws a menu item: Highlight when the pointer is inside its target (centre, half-sizes), else Normal.
+void drawMenuItem(const char16_t* s, int xPercent, int yPercent, int halfWidth, int halfHeight);
+// The units of a followed by those of b.
+std::u16string concatWide(const char16_t* a, const char16_t* b);

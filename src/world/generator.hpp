@@ -1,0 +1,22 @@
+#pragma once
+// The world generator: terrain, reachable platforms, blue cubes and the border; and a new game.
+#include <vector>
+
+struct GameSettings;
+
+// Which heights and distances a jump from a level can reach.
+struct ReachTable {
+    float apexHeight = 0.0f;   // rows a jump rises
+    int reachRows = 0;         // R
+    int reachCols = 0;         // C
+    std::vector<float> reach;  // reach[j - 1]: horizontal reach when landing j rows higher
+    // Whether a jump can land j rows higher (1..R) and d columns away (1..C).
+    bool canReach(int j, int d) const { return reach[j - 1] > static_cast<float>(d); }
+};
+
+// The reach table for run speed a, jump speed b and gravity g.
+ReachTable computeReachTable(float a, float b, float g);
+// Fills the allocated grid of the current size for the motion limits a and b.
+void generateWorld(float a, float b);
+// Builds a fresh game from the settings: world, palettes, score, player, particles, no mobiles.
+void newGame(const GameSettings& settings);
