@@ -1,0 +1,73 @@
+#pragma once
+// Shared fixtures: an off-screen screen surface, the fonts, and the dummy video driver.
+#include <SDL.h>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include "app/shell.hpp"
+#include "ui/text.hpp"
+
+namespace testing_support {
+
+// Starts SDL's video subsystem on the dummy driver once per process (key names need it).
+inline void startDummyVideo()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SDL_Init(SDL_INIT_VIDEO);
+    }
+}
+
+// Opens the four fonts from the working directory once per process; true when all opened.
+inline bool openFontsOnce()
+{
+    static bool opened = [] {
+        const char* failed = nullptr;
+        return initFonts(&failed);
+    }();
+    return opened;
+}
+
+// A 32-bit ARGB surface of the given size.
+inline SDL_Surface* makeSurface(int width, int height)
+{
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
+}
+
+// Colour of pixel (x, y) of a 32-bit surface as 0xRRGGBB.
+inline Uint32 pixelAt(SDL_Surface* surface, int x, int y)
+{
+    const Uint32 raw = static_cast<const Uint32*>(surface->pixels)[y * (surface->pitch / 4) + x];
+    Uint8 r, g, b;
+    SDL_GetRGB(raw, surface->format, &r, &g, &b);
+    return (Uint32(r) << 16) | (Uint32(g) << 8) | b;
+}
+
+// Fills the whole surface with one colour.
+inline void fillSurface(SDL_Surface* surface, Uint8 r, Uint8 g, Uint8 b)
+{
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, r, g, b));
+}
+
+}  // namespace testing_support
+
+// A test whose screen is an off-screen 1000x800 surface (resized with useScreen).
+class ScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override { useScreen(1000, 800); }
+    void TearDown() override
+    {
+        shell.screen = nullptr;
+        if (surface_ != nullptr) SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+    }
+    // Replaces the screen with a new off-screen surface of the given size, cleared to black.
+    void useScreen(int width, int height)
+    {
+        if (surface_ != nullptr) SDL_FreeSurface(surface_);
+        surface_ = testing_support::makeSurface(width, height);
+        testing_support::fillSurface(surface_, 0, 0, 0);
+        shell.screen = surface_;
+    }
+    Uint32 pixel(int x, int y) const { return testing_support::pixelAt(surface_, x, y); }
+    SDL_Surface* surface_ = nullptr;
+};
