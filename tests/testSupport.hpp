@@ -2,6 +2,8 @@
 // Shared fixtures: an off-screen screen surface, the fonts, and the dummy video driver.
 #include <SDL.h>
 #include <cstdlib>
+#include <string>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include "app/shell.hpp"
 #include "ui/text.hpp"
@@ -31,6 +33,12 @@ inline bool openFontsOnce()
 inline SDL_Surface* makeSurface(int width, int height)
 {
     return SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
+}
+
+// A file name of this test process's own: ctest runs test cases side by side in one directory.
+inline std::string processFileName(const std::string& stem, const std::string& extension)
+{
+    return stem + "_" + std::to_string(getpid()) + extension;
 }
 
 // Colour of pixel (x, y) of a 32-bit surface as 0xRRGGBB.

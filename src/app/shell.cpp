@@ -1,14 +1,357 @@
 #include "app/shell.hpp"
-// placeholder: not built yet
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include "game/mobiles.hpp"
+#include "game/play.hpp"
+#include "game/score.hpp"
+#include "persist/leaderboard.hpp"
+#include "persist/loadMenu.hpp"
+#include "persist/saveFile.hpp"
+#include "render/camera.hpp"
+#include "render/particles.hpp"
+#include "render/scene.hpp"
+#include "ui/deathScreen.hpp"
+#include "ui/helpScreen.hpp"
+#include "ui/layout.hpp"
+#include "ui/mainMenu.hpp"
+#include "ui/pauseMenu.hpp"
+#include "ui/pointer.hpp"
+#include "ui/scoreText.hpp"
+#include "ui/settingsScreen.hpp"
+#include "ui/text.hpp"
+#include "world/generator.hpp"
+#include "world/grid.hpp"
+#include "world/palette.hpp"
+#include "world/settings.hpp"
+
 Shell shell;
-int runGame() { return 0; }
-SDL_Cursor* initVideo() { return nullptr; }
-void chooseVideoMode(int& width, int& height) { width = 1024; height = 768; }
-Uint32 onTimer(Uint32 interval, void*) { return interval; }
-void routeEvent(const SDL_Event&) {}
-void onTick(bool, bool, bool) {}
-void onClick(bool&) {}
-void onEscape() {}
-void onKey(const SDL_Event&) {}
-void resetMenuBackdrop() {}
-void teardown() {}
+
+namespace {
+
+constexpr Uint32 tickInterval = 20;   // ms of game time per tick
+constexpr int menuStepMs = 20;        // particle step of the menu screens
+
+// Whether the press's translated character is the one whose key name is "escape".
+bool isEscapePress(const SDL_Event& event)
+{
+    const unsigned code = event.key.keysym.unicode;
+    if (code >= static_cast<unsigned>(SDLK_LAST)) return false;
+    const char* name = SDL_GetKeyName(static_cast<SDLKey>(code));
+    return name != nullptr && std::strcmp(name, "escape") == 0;
+}
+
+// The "Visszalépés" target shared by the settings, help, leaderboard and load screens.
+bool backClicked()
+{
+    return hitTest(50, 87, 15, 4);
+}
+
+void resumePlay()
+{
+    shell.currentScreen = ScreenId::Playing;
+    renderScoreText();
+}
+
+void clickMainMenu(bool& clickConsumed)
+{
+    if (hitTest(50, 42, 15, 4)) {
+        shell.currentScreen = ScreenId::NewGame;
+    } else if (hitTest(50, 51, 15, 4)) {
+        shell.currentScreen = ScreenId::LoadMenu;
+    } else if (hitTest(50, 60, 15, 4)) {
+        shell.currentScreen = ScreenId::SettingsMenu;
+        clickConsumed = true;
+    } else if (hitTest(50, 69, 15, 4)) {
+        readLeaderboard();
+        shell.currentScreen = ScreenId::LeaderboardScreen;
+    } else if (hitTest(50, 78, 15, 4)) {
+        shell.currentScreen = ScreenId::HelpScreen;
+    } else if (hitTest(50, 87, 15, 4)) {
+        shell.currentScreen = ScreenId::Quit;
+    }
+}
+
+void clickPauseMenu()
+{
+    // The four targets do not overlap, so at most one of them acts.
+    if (hitTest(50, 37, 15, 4)) resumePlay();
+    if (hitTest(50, 46, 15, 4)) {
+        const bool ok = saveGame(gameSettings);
+        pauseMenu.justSaved = ok;
+        pauseMenu.saveFailed = !ok;
+    }
+    if (hitTest(50, 55, 15, 4)) {
+        resetMenuBackdrop();
+        shell.currentScreen = ScreenId::LoadMenu;
+    }
+    if (hitTest(50, 64, 15, 4)) {
+        resetMenuBackdrop();
+        shell.currentScreen = ScreenId::MainMenu;
+    }
+}
+
+}  // namespace
+
+int runGame()
+{
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    shell.cursor = initVideo();
+    shell.timer = SDL_AddTimer(tickInterval, onTimer, nullptr);
+    shell.keyState = SDL_GetKeyState(nullptr);
+    shell.backgroundColour = SDL_MapRGB(shell.screen->format, 40, 0, 0);
+    resetMenuBackdrop();
+    shell.currentScreen = ScreenId::MainMenu;
+    while (shell.currentScreen != ScreenId::Quit) {
+        SDL_Event event;
+        std::memset(&event, 0, sizeof event);
+        SDL_WaitEvent(&event);
+        routeEvent(event);
+    }
+    teardown();
+    return 0;
+}
+
+void chooseVideoMode(int& width, int& height)
+{
+    width = 1024;
+    height = 768;
+    // Without a started video driver SDL 1.2 crashes inside SDL_ListModes.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    SDL_Rect** modes = SDL_ListModes(nullptr, SDL_FULLSCREEN);
+    const bool anySize = modes == reinterpret_cast<SDL_Rect**>(-1);
+    if (modes != nullptr && !anySize && modes[0] != nullptr) {
+        width = modes[0]->w;
+        height = modes[0]->h;
+        return;
+    }
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    if (info != nullptr && info->current_w > 0 && info->current_h > 0) {
+        width = info->current_w;
+        height = info->current_h;
+    }
+}
+
+SDL_Cursor* initVideo()
+{
+    SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
+    int width = 0;
+    int height = 0;
+    chooseVideoMode(width, height);
+    shell.screen = SDL_SetVideoMode(width, height, 0, SDL_FULLSCREEN);
+    if (shell.screen == nullptr) {
+        std::fputs("Nem sikerult megnyitni az ablakot!\n", stderr);
+        std::exit(1);
+    }
+    SDL_WM_SetCaption("Tarkonya", "Dovrenka: Tarkonya");
+    // An all-zero mask makes the system pointer invisible; the game draws its own.
+    Uint8 data[128] = {0};
+    Uint8 mask[128] = {0};
+    SDL_Cursor* cursor = SDL_CreateCursor(data, mask, 32, 32, 0, 0);
+    SDL_SetCursor(cursor);
+    const char* failedPath = nullptr;
+    if (!initFonts(&failedPath)) {
+        // Without text the game cannot be played.
+        std::fprintf(stderr, "Nem sikerult megnyitni a betutipust: %s\n", failedPath != nullptr ? failedPath : "");
+        closeFonts();
+        SDL_FreeCursor(cursor);
+        SDL_Quit();   // gives the display its mode back
+        std::exit(1);
+    }
+    SDL_WM_GrabInput(static_cast<SDL_GrabMode>(2));   // SDL_GRAB_FULLSCREEN
+    return cursor;
+}
+
+Uint32 onTimer(Uint32 interval, void*)
+{
+    // Runs on the timer thread: only posts the tick.
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = SDL_USEREVENT;
+    SDL_PushEvent(&event);
+    return interval;
+}
+
+void routeEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        if (isEscapePress(event)) {
+            onEscape();
+        } else {
+            onKey(event);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        shell.mouseX = event.motion.x;
+        shell.mouseY = event.motion.y;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            onClick(shell.clickConsumed);
+            shell.leftHeld = true;
+        } else if (event.button.button == SDL_BUTTON_RIGHT) {
+            shell.rightHeld = true;
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_RIGHT) {
+            shell.rightHeld = false;
+        } else if (event.button.button == SDL_BUTTON_LEFT) {
+            shell.clickConsumed = false;
+            shell.leftHeld = false;
+        }
+        break;
+    case SDL_USEREVENT:
+        if (shell.screen == nullptr) break;
+        SDL_FillRect(shell.screen, nullptr, shell.backgroundColour);
+        onTick(shell.leftHeld, shell.rightHeld, shell.clickConsumed);
+        SDL_UpdateRect(shell.screen, 0, 0, 0, 0);
+        break;
+    default:
+        // SDL_QUIT included: the game ends only from its main menu.
+        break;
+    }
+}
+
+void onTick(bool leftHeld, bool rightHeld, bool clickConsumed)
+{
+    bool slow = false;
+    switch (shell.currentScreen) {
+    case ScreenId::MainMenu:
+        drawMainMenu(menuStepMs);
+        break;
+    case ScreenId::SettingsMenu:
+        drawSettings(menuStepMs, gameSettings, leftHeld && !clickConsumed);
+        break;
+    case ScreenId::HelpScreen:
+        drawHelp(menuStepMs);
+        break;
+    case ScreenId::PauseMenu:
+        renderWorld(0);
+        drawPauseMenu(pauseMenu.justSaved, pauseMenu.saveFailed);
+        break;
+    case ScreenId::Playing:
+        slow = playTick(rightHeld, shell.keyState);
+        break;
+    case ScreenId::NameEntry:
+        drawNameEntry();
+        break;
+    case ScreenId::DeathFade:
+        drawDeathFade();
+        break;
+    case ScreenId::LeaderboardScreen:
+        drawLeaderboard(menuStepMs);
+        break;
+    case ScreenId::LoadMenu:
+        drawLoadMenu(menuStepMs);
+        break;
+    case ScreenId::Quit:
+        break;
+    case ScreenId::NewGame:
+        newGame(gameSettings);
+        startPlay();
+        break;
+    case ScreenId::StartLoaded:
+        startPlay();
+        break;
+    }
+    if (!scoreState.playerHit) drawPointer(slow);
+}
+
+void onClick(bool& clickConsumed)
+{
+    switch (shell.currentScreen) {
+    case ScreenId::MainMenu:
+        clickMainMenu(clickConsumed);
+        break;
+    case ScreenId::SettingsMenu:
+    case ScreenId::HelpScreen:
+    case ScreenId::LeaderboardScreen:
+        if (backClicked()) shell.currentScreen = ScreenId::MainMenu;
+        break;
+    case ScreenId::PauseMenu:
+        clickPauseMenu();
+        break;
+    case ScreenId::Playing:
+        if (!scoreState.playerHit) shoot(shell.mouseX, shell.mouseY);
+        break;
+    case ScreenId::LoadMenu:
+        clickLoadMenu();
+        break;
+    case ScreenId::NameEntry:
+    case ScreenId::DeathFade:
+    case ScreenId::Quit:
+    case ScreenId::NewGame:
+    case ScreenId::StartLoaded:
+        break;
+    }
+}
+
+void onEscape()
+{
+    switch (shell.currentScreen) {
+    case ScreenId::MainMenu:
+        shell.currentScreen = ScreenId::Quit;
+        break;
+    case ScreenId::SettingsMenu:
+    case ScreenId::HelpScreen:
+    case ScreenId::LeaderboardScreen:
+    case ScreenId::LoadMenu:
+    case ScreenId::NewGame:
+    case ScreenId::StartLoaded:
+        shell.currentScreen = ScreenId::MainMenu;
+        break;
+    case ScreenId::PauseMenu:
+        resumePlay();
+        break;
+    case ScreenId::Playing:
+        if (!scoreState.playerHit) {
+            shell.currentScreen = ScreenId::PauseMenu;
+            pauseMenu.justSaved = false;
+            pauseMenu.saveFailed = false;
+        }
+        break;
+    case ScreenId::NameEntry:
+        finishNameEntry();
+        break;
+    case ScreenId::DeathFade:
+        shell.currentScreen = ScreenId::NameEntry;
+        break;
+    case ScreenId::Quit:
+        break;
+    }
+}
+
+void onKey(const SDL_Event& event)
+{
+    if (shell.currentScreen != ScreenId::NameEntry) return;
+    editName(event.key.keysym.unicode);
+}
+
+void resetMenuBackdrop()
+{
+    int cols = 0;
+    int rows = 0;
+    setMenuCamera(cols, rows);
+    setWorldSize(cols, rows);
+    setParticleCount(2, true);
+    initParticles();
+}
+
+void teardown()
+{
+    freeMobiles();
+    freeColumnPalettes();
+    freeWorldGrid();
+    freeViewCache();
+    freeParticles();
+    freeTextSurface();
+    closeFonts();
+    if (shell.timer != nullptr) SDL_RemoveTimer(shell.timer);
+    shell.timer = nullptr;
+    if (shell.cursor != nullptr) SDL_FreeCursor(shell.cursor);
+    shell.cursor = nullptr;
+    SDL_Quit();
+}

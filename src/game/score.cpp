@@ -1,4 +1,10 @@
 #include "game/score.hpp"
-// placeholder: not built yet
+#include "ui/scoreText.hpp"
+
 ScoreState scoreState;
-void setScore(int32_t) {}
+
+void setScore(int32_t points)
+{
+    scoreState.score = points;
+    renderScoreText();
+}

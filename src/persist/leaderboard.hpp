@@ -2,6 +2,7 @@
 // The leaderboard file and screen: one line per finished game, the seven best shown.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct LeaderboardEntry {
     char16_t name[100] = {0};   // the name with its comma
@@ -15,6 +16,17 @@ struct Leaderboard {
 };
 extern Leaderboard leaderboard;
 
+// The file holds one line "name,score\n" per finished game, units 32..255 as one byte of their own
+// code. Units above 255, below 32, and the comma and the semicolon are written as "&#N;" with N in
+// decimal: a typed name never contains ";", so no name can produce that form by accident, and every
+// string reads back as it was written (names beyond 98 units are cut to 98 on reading). The reader
+// drops a line with no comma or no number after it and carries on with the next line.
+
+// Bytes of the file that one reading takes at most; longer files are read up to their last whole line there.
+inline constexpr size_t leaderboardReadLimit = size_t(16) << 20;
+
+// The line written for name (or "Névtelen" when empty) and score.
+std::string encodeLeaderboardLine(const char16_t* name, int32_t score);
 // Appends one line for name (or "Névtelen" when empty) and score.
 void appendLeaderboardEntry(const char16_t* name, int32_t score);
 // Refreshes the entries from the file; a missing file leaves them as they were.

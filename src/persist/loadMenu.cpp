@@ -1,6 +1,120 @@
 #include "persist/loadMenu.hpp"
-// placeholder: not built yet
+
+#include <cstdio>
+#include <ctime>
+
+#include "app/shell.hpp"
+#include "persist/saveFile.hpp"
+#include "render/particles.hpp"
+#include "ui/layout.hpp"
+#include "ui/text.hpp"
+#include "world/settings.hpp"
+
 LoadMenu loadMenu;
-void ageBand(long long, long long& count, int& band) { count = 0; band = 0; }
-void drawLoadMenu(int) {}
-void clickLoadMenu() {}
+
+namespace {
+
+constexpr char16_t backText[] = u"Visszalépés";
+
+struct AgeBand {
+    long long upper;     // ages below this fall in the band
+    long long divisor;
+};
+// A month is 30 days and a year 365; the last band has no upper limit.
+constexpr AgeBand ageBands[7] = {
+    {60, 1}, {3600, 60}, {86400, 3600}, {604800, 86400}, {2592000, 604800}, {31536000, 2592000}, {0, 31536000},
+};
+
+void appendNumber(std::u16string& out, long long v)
+{
+    char buf[24];
+    int n = std::snprintf(buf, sizeof buf, "%lld", v);
+    for (int i = 0; i < n; ++i) out.push_back(char16_t(buf[i]));
+}
+
+int rowY(int k) { return 10 + 15 * k; }
+
+}  // namespace
+
+void ageBand(long long age, long long& count, int& band)
+{
+    band = 6;
+    for (int b = 0; b < 6; ++b) {
+        if (age < ageBands[b].upper) {
+            band = b;
+            break;
+        }
+    }
+    count = age / ageBands[band].divisor;
+}
+
+std::u16string saveRowLabel(long long age, int32_t score)
+{
+    long long count = 0;
+    int band = 0;
+    ageBand(age, count, band);
+    std::u16string label;
+    appendNumber(label, count);
+    label += u" ";
+    label += timeUnitWords[band];
+    label += u" ezelőtti mentés, ";
+    appendNumber(label, score);
+    label += u" ponttal";
+    return label;
+}
+
+void drawLoadMenu(int ms)
+{
+    int64_t times[saveSlotCount] = {};
+    int32_t scores[saveSlotCount] = {};
+    bool readable[saveSlotCount] = {};
+    scanSaveSlots(times, scores, readable);
+    if (loadMenu.failedSlot >= 0 && !saveSlots.saveSlotUsed[loadMenu.failedSlot]) loadMenu.failedSlot = -1;
+
+    int k = 0;
+    for (int n = 0; n < saveSlotCount; ++n) {
+        if (!saveSlots.saveSlotUsed[n]) continue;
+        loadMenu.shownTimes[n] = times[n];
+        const bool failed = n == loadMenu.failedSlot && times[n] == loadMenu.failedStamp;
+        const int y = rowY(k);
+        if (!readable[n] || failed) {
+            drawMenuItem(damagedSaveText, 50, y, 25, 3);
+        } else {
+            const long long age = static_cast<long long>(std::time(nullptr)) - times[n];
+            drawMenuItem(saveRowLabel(age, scores[n]).c_str(), 50, y, 25, 3);
+        }
+        drawMenuItem(deleteSaveText, 50, y + 5, 25, 2);
+        ++k;
+    }
+    drawMenuItem(backText, 50, 87, 15, 4);
+    drawMenuParticles(ms);
+}
+
+void clickLoadMenu()
+{
+    if (hitTest(50, 87, 15, 4)) {
+        loadMenu.failedSlot = -1;
+        shell.currentScreen = ScreenId::MainMenu;
+        return;
+    }
+    // The rows use the flags of the last scan, as the drawing did.
+    int k = 0;
+    for (int n = 0; n < saveSlotCount; ++n) {
+        if (!saveSlots.saveSlotUsed[n]) continue;
+        const int y = rowY(k);
+        if (hitTest(50, y, 25, 3)) {
+            if (loadGame(gameSettings, n)) {
+                loadMenu.failedSlot = -1;
+                shell.currentScreen = ScreenId::StartLoaded;
+            } else {
+                loadMenu.failedSlot = n;
+                loadMenu.failedStamp = loadMenu.shownTimes[n];
+            }
+        }
+        if (hitTest(50, y + 5, 25, 2)) {
+            deleteSave(n);
+            if (loadMenu.failedSlot == n) loadMenu.failedSlot = -1;
+        }
+        ++k;
+    }
+}

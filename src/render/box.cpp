@@ -1,4 +1,94 @@
 #include "render/box.hpp"
-// placeholder: not built yet
+#include <SDL_gfxPrimitives.h>
+#include <algorithm>
+#include "app/shell.hpp"
+#include "render/camera.hpp"
+
 BoxDrawing boxDrawing;
-void drawBox(const Box&, const BoxFaces&) {}
+
+namespace {
+
+// SDL_gfx takes 16-bit coordinates and wraps larger ones silently.
+constexpr int safeCoordinate = 16000;
+// Anti-aliased outlines may tint the pixel next to an edge, so a face counts as off screen
+// only when it lies this far beyond the border.
+constexpr int offScreenMargin = 2;
+
+struct FaceDef {
+    Face face;
+    int corners[4];
+};
+
+constexpr FaceDef faceTable[5] = {
+    {Face::Bottom, {0, 4, 5, 1}},
+    {Face::Left, {0, 3, 7, 4}},
+    {Face::Right, {1, 2, 6, 5}},
+    {Face::Top, {3, 7, 6, 2}},
+    {Face::Front, {4, 5, 6, 7}},
+};
+
+void paintOnScreen(const int16_t* xs, const int16_t* ys, Rgba colour)
+{
+    if (shell.screen == nullptr) return;
+    filledPolygonRGBA(shell.screen, xs, ys, 4, colour.r, colour.g, colour.b, colour.a);
+    aapolygonRGBA(shell.screen, xs, ys, 4, colour.r, colour.g, colour.b, colour.a);
+}
+
+// A face all of whose corners lie beyond one border cannot show; skipping it also spares
+// SDL_gfx a scanline walk over its whole height.
+bool whollyOffScreen(const PixelPoint* points, const int* corners)
+{
+    const int w = shell.screen != nullptr ? shell.screen->w : 0;
+    const int h = shell.screen != nullptr ? shell.screen->h : 0;
+    bool left = true, right = true, above = true, below = true;
+    for (int i = 0; i < 4; ++i) {
+        const PixelPoint& p = points[corners[i]];
+        left = left && p.px < -offScreenMargin;
+        right = right && p.px >= w + offScreenMargin;
+        above = above && p.py < -offScreenMargin;
+        below = below && p.py >= h + offScreenMargin;
+    }
+    return left || right || above || below;
+}
+
+int16_t narrow(int v)
+{
+    return static_cast<int16_t>(std::clamp(v, -safeCoordinate, safeCoordinate));
+}
+
+}  // namespace
+
+void drawBox(const Box& box, const BoxFaces& faces)
+{
+    const float x0 = box.x, x1 = box.x + box.sizeX;
+    const float y0 = box.y, y1 = box.y + box.sizeY;
+    const float z0 = box.z, z1 = box.z + box.sizeZ;
+    const PixelPoint points[8] = {
+        projectPoint(x0, y0, z0), projectPoint(x1, y0, z0), projectPoint(x1, y1, z0), projectPoint(x0, y1, z0),
+        projectPoint(x0, y0, z1), projectPoint(x1, y0, z1), projectPoint(x1, y1, z1), projectPoint(x0, y1, z1),
+    };
+    // Visibility follows the box's own edges, not the clipped corners.
+    const bool shown[5] = {
+        faces.bottom && box.y > camera.camY,
+        faces.left && box.x > camera.camX,
+        faces.right && camera.camX > x1,
+        faces.top && camera.camY > y1,
+        faces.front,
+    };
+    const Rgba colours[5] = {box.side, box.side, box.side, box.top, box.front};
+    for (int f = 0; f < 5; ++f) {
+        if (!shown[f]) continue;
+        const FaceDef& def = faceTable[f];
+        if (whollyOffScreen(points, def.corners)) continue;
+        int16_t xs[4], ys[4];
+        for (int i = 0; i < 4; ++i) {
+            xs[i] = narrow(points[def.corners[i]].px);
+            ys[i] = narrow(points[def.corners[i]].py);
+        }
+        if (boxDrawing.paintFace != nullptr) {
+            boxDrawing.paintFace(def.face, xs, ys, colours[f]);
+        } else {
+            paintOnScreen(xs, ys, colours[f]);
+        }
+    }
+}

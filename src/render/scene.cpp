@@ -1,11 +1,206 @@
 #include "render/scene.hpp"
-// placeholder: not built yet
+
+#include <cmath>
+#include <cstddef>
+
+#include "game/mobiles.hpp"
+#include "game/player.hpp"
+#include "render/camera.hpp"
+#include "render/particles.hpp"
+#include "world/grid.hpp"
+#include "world/palette.hpp"
+
 ViewCache viewCache;
-void resizeViewCache(int, int) {}
-void freeViewCache() {}
-Box* viewCacheCell(int, int) { return nullptr; }
-void renderWorld(int) {}
-void fillCellMobiles(int, int, Box*) {}
-Box buildCellBox(int, int&, int, int, BoxFaces&) { return {}; }
-void drawColumn(int, int) {}
-void drawCell(int, int&, int, int) {}
+
+namespace {
+
+constexpr int maxPiecesPerCell = viewCacheDepth - 1;
+constexpr Rgba mobileTop{229, 22, 22, 255};
+constexpr Rgba mobileFront{200, 20, 20, 255};
+constexpr Rgba mobileSide{168, 16, 16, 255};
+constexpr Rgba cubeTop{69, 82, 160, 255};
+constexpr Rgba cubeFront{58, 69, 135, 255};
+constexpr Rgba cubeSide{44, 53, 102, 255};
+constexpr float columnClipOverlap = 0.005f;   // neighbouring pieces of one object overlap a little
+
+// Whether cell (x, y) is a Block; cells outside the grid are not.
+bool isBlockAt(int x, int y)
+{
+    if (x < 0 || y < 0 || x >= world.worldWidth || y >= world.worldHeight) return false;
+    return cellAt(x, y) == CellCode::Block;
+}
+
+// Which of the four neighbours of (x, y) are not Blocks: below 1, left 2, right 4, above 8.
+int exposure(int x, int y)
+{
+    return (isBlockAt(x, y - 1) ? 0 : 1) | (isBlockAt(x - 1, y) ? 0 : 2) | (isBlockAt(x + 1, y) ? 0 : 4) |
+           (isBlockAt(x, y + 1) ? 0 : 8);
+}
+
+void drawPieces(const Box* list)
+{
+    static const BoxFaces allFaces;
+    if (list == nullptr) return;
+    for (int i = 0; i < viewCacheDepth && list[i].present; ++i) drawBox(list[i], allFaces);
+}
+
+}  // namespace
+
+void resizeViewCache(int cols, int rows)
+{
+    viewCache.cols = cols > 0 ? cols : 0;
+    viewCache.rows = rows > 0 ? rows : 0;
+    // assign keeps the block when it is large enough, so zoom steps rarely reallocate.
+    viewCache.records.assign(static_cast<std::size_t>(viewCache.cols) * viewCache.rows * viewCacheDepth, Box{});
+}
+
+void freeViewCache()
+{
+    std::vector<Box>().swap(viewCache.records);
+    viewCache.cols = 0;
+    viewCache.rows = 0;
+}
+
+Box* viewCacheCell(int cx, int cy)
+{
+    if (cx < 0 || cy < 0 || cx >= viewCache.cols || cy >= viewCache.rows) return nullptr;
+    return &viewCache.records[(static_cast<std::size_t>(cx) * viewCache.rows + cy) * viewCacheDepth];
+}
+
+void fillCellMobiles(int x, int y, Box* list)
+{
+    if (list == nullptr) return;
+    int n = 0;
+    for (const Mobile* m = mobileList.mobiles; m != nullptr && n < maxPiecesPerCell; m = m->next) {
+        if (static_cast<int>(m->x) <= x && x <= static_cast<int>(m->x + m->size) && static_cast<int>(m->y) <= y &&
+            y <= static_cast<int>(m->y + m->size)) {
+            Box& piece = list[n++];
+            piece.x = m->x;
+            piece.y = m->y;
+            piece.z = 0.5f;
+            piece.sizeX = m->size;
+            piece.sizeY = m->size;
+            piece.sizeZ = m->size * 0.5f;
+            piece.top = mobileTop;
+            piece.front = mobileFront;
+            piece.side = mobileSide;
+            piece.present = true;
+        }
+    }
+    list[n].present = false;
+}
+
+Box buildCellBox(int x, int& y, int step, int limit, BoxFaces& faces)
+{
+    Box box;
+    if (x < 0 || x + 1 >= world.worldWidth || y < 0 || y + 1 >= world.worldHeight) return box;
+    const CellCode code = cellAt(x, y);
+    if (code == CellCode::BlueCube) {
+        box.x = static_cast<float>(x) + 0.25f;
+        box.y = static_cast<float>(y);
+        box.z = 0.375f;
+        box.sizeX = 0.5f;
+        box.sizeY = 0.5f;
+        box.sizeZ = 0.25f;
+        box.top = cubeTop;
+        box.front = cubeFront;
+        box.side = cubeSide;
+        box.present = true;
+        faces = BoxFaces{};
+        faces.bottom = !isBlockAt(x, y - 1);
+        return box;
+    }
+    if (code != CellCode::Block) return box;
+
+    const int pattern = exposure(x, y);
+    int size = 1;
+    for (;;) {
+        const int c = y + step * size;
+        if (step > 0 ? c >= limit : c <= limit) break;
+        if (!isBlockAt(x, c) || exposure(x, c) != pattern) break;
+        ++size;
+    }
+    box.x = static_cast<float>(x);
+    box.y = static_cast<float>(step > 0 ? y : y - size + 1);
+    box.z = 0.0f;
+    box.sizeX = 1.0f;
+    box.sizeY = static_cast<float>(size);
+    box.sizeZ = 1.0f;
+    if (static_cast<std::size_t>(x) < palettes.columnPalettes.size()) {
+        const ColumnPalette& palette = palettes.columnPalettes[static_cast<std::size_t>(x)];
+        box.top = palette.light;
+        box.front = palette.medium;
+        box.side = palette.dark;
+    }
+    box.present = true;
+    faces.bottom = (pattern & 1) != 0;
+    faces.left = (pattern & 2) != 0;
+    faces.right = (pattern & 4) != 0;
+    faces.top = (pattern & 8) != 0;
+    faces.front = true;
+    y += step * (size - 1);
+    return box;
+}
+
+void drawCell(int x, int& y, int step, int limit)
+{
+    BoxFaces faces;
+    const Box terrain = buildCellBox(x, y, step, limit, faces);
+    if (terrain.present) {
+        // Terrain is drawn whole; its neighbours' faces are culled instead of clipped.
+        camera.clipToCell = false;
+        drawBox(terrain, faces);
+        camera.clipToCell = true;
+        return;
+    }
+    drawPieces(viewCacheCell(x - camera.windowMinX, y - camera.windowMinY));
+    const Box pb = playerBox();
+    const bool inColumn = static_cast<int>(std::floor(pb.x)) == x || static_cast<int>(std::floor(pb.x + pb.sizeX)) == x;
+    const bool inRow = static_cast<int>(std::floor(pb.y)) == y || static_cast<int>(std::floor(pb.y + pb.sizeY)) == y;
+    if (inColumn && inRow) drawBox(pb, BoxFaces{});
+}
+
+void drawColumn(int x, int stepMs)
+{
+    const int eyeRow = static_cast<int>(camera.camY);
+    // Above the eye from the top down, then the rest from the bottom up, ending at the eye's row.
+    for (int y = camera.windowMaxY; static_cast<float>(y) > camera.camY; --y) {
+        camera.cellClipMinY = static_cast<float>(y);
+        camera.cellClipMaxY = static_cast<float>(y + 1);
+        drawCell(x, y, -1, eyeRow);
+    }
+    for (int y = camera.windowMinY; static_cast<float>(y) <= camera.camY; ++y) {
+        camera.cellClipMinY = static_cast<float>(y);
+        camera.cellClipMaxY = static_cast<float>(y + 1);
+        drawCell(x, y, +1, eyeRow + 1);
+    }
+    camera.clipToCell = false;
+    drawParticleColumn(x, camera.windowMinY, camera.windowMaxY, stepMs);
+    camera.clipToCell = true;
+}
+
+void renderWorld(int stepMs)
+{
+    computeViewWindow();
+    for (int x = camera.windowMinX; x <= camera.windowMaxX; ++x) {
+        for (int y = camera.windowMinY; y <= camera.windowMaxY; ++y) {
+            fillCellMobiles(x, y, viewCacheCell(x - camera.windowMinX, y - camera.windowMinY));
+        }
+    }
+    camera.clipToCell = true;
+    // Columns left of the eye from the left edge inward, then the rest from the right edge inward.
+    const float eyeEdge = camera.camX - 1.0f;
+    int x = camera.windowMinX;
+    for (; x <= camera.windowMaxX && static_cast<float>(x) <= eyeEdge; ++x) {
+        camera.cellClipMinX = static_cast<float>(x) - columnClipOverlap;
+        camera.cellClipMaxX = static_cast<float>(x + 1) + columnClipOverlap;
+        drawColumn(x, stepMs);
+    }
+    const int leftEnd = x;
+    for (x = camera.windowMaxX; x >= leftEnd && static_cast<float>(x) > eyeEdge; --x) {
+        camera.cellClipMinX = static_cast<float>(x) - columnClipOverlap;
+        camera.cellClipMaxX = static_cast<float>(x + 1) + columnClipOverlap;
+        drawColumn(x, stepMs);
+    }
+    camera.clipToCell = false;
+}

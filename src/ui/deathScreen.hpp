@@ -1,6 +1,7 @@
 #pragma once
 // The death fade and the name entry that follows it.
 #include <cstdint>
+#include <string>
 
 struct NameEntry {
     char16_t nameBuffer[100] = {0};   // at most 99 characters and the terminator
@@ -18,6 +19,8 @@ bool isNameChar(char16_t c);
 void editName(uint16_t unicode);
 // One tick of the fade over the frozen scene.
 void drawDeathFade();
+// The name followed by the cursor (as blinkTimer shows it) and the score message.
+std::u16string nameEntryLine();
 // One tick of the name entry line.
 void drawNameEntry();
 // Ends the entry: main menu, backdrop, and the leaderboard line.

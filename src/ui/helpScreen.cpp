@@ -1,4 +1,17 @@
 #include "ui/helpScreen.hpp"
-// placeholder: not built yet
-void drawBackButton() {}
-void drawHelp(int) {}
+#include "render/particles.hpp"
+#include "ui/text.hpp"
+
+void drawBackButton()
+{
+    drawMenuItem(backButtonText, 50, 87, 15, 4);
+}
+
+void drawHelp(int ms)
+{
+    for (int k = 0; helpLines[k][0] != 0; ++k) {
+        drawText(helpLines[k], 50, 20 + 7 * k, FontSlot::Small);
+    }
+    drawBackButton();
+    drawMenuParticles(ms);
+}

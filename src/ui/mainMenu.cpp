@@ -1,3 +1,13 @@
 #include "ui/mainMenu.hpp"
-// placeholder: not built yet
-void drawMainMenu(int) {}
+#include "render/particles.hpp"
+#include "ui/text.hpp"
+
+void drawMainMenu(int ms)
+{
+    drawText(u"Tarkonya", 50, 20, FontSlot::Title);
+    for (int k = 0; mainMenuItems[k][0] != 0; ++k) {
+        drawMenuItem(mainMenuItems[k], 50, 42 + 9 * k, 15, 4);
+    }
+    // The cubes fall in front of the text.
+    drawMenuParticles(ms);
+}

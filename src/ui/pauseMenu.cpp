@@ -1,4 +1,26 @@
 #include "ui/pauseMenu.hpp"
-// placeholder: not built yet
+
+#include <SDL.h>
+#include <SDL_gfxPrimitives.h>
+
+#include "app/shell.hpp"
+#include "ui/text.hpp"
+
 PauseMenu pauseMenu;
-void drawPauseMenu(bool, bool) {}
+
+void drawPauseMenu(bool justSaved, bool saveFailed)
+{
+    SDL_Surface* s = shell.screen;
+    const double w = s->w;
+    const double h = s->h;
+    boxRGBA(s, static_cast<Sint16>(0.3 * w), static_cast<Sint16>(0.3 * h), static_cast<Sint16>(0.7 * w),
+            static_cast<Sint16>(0.7 * h), 0, 0, 0, 200);
+    for (int k = 0; pauseItems[k][0] != 0; ++k) {
+        const char16_t* item = pauseItems[k];
+        if (k == 1 && saveFailed)
+            item = saveFailedText;   // a failed save must not read as saved
+        else if (k == 1 && justSaved)
+            item = pauseItems[5];
+        drawMenuItem(item, 50, 37 + 9 * k, 15, 4);
+    }
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // The settings screen: five sliders and the back button.
 
 struct GameSettings;
@@ -11,5 +12,7 @@ inline constexpr int sliderMax[5] = {3000, 3000, 50, 800, 20000};
 
 // The value of slider j for a pointer at pixel x on a screen width pixels wide, clamped.
 int sliderValueAt(int j, int x, int width);
+// Pixel x of slider j's knob for value on a screen width pixels wide (not clamped to the line).
+int sliderKnobX(int j, int32_t value, int width);
 // Draws the sliders; while drag holds, the band under the pointer takes the pointer's value.
 void drawSettings(int ms, GameSettings& settings, bool drag);

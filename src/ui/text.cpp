@@ -1,11 +1,105 @@
 #include "ui/text.hpp"
-// placeholder: not built yet
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include "app/shell.hpp"
+#include "ui/layout.hpp"
+
 TextState text;
-const char* fontPath(FontSlot) { return ""; }
-bool initFonts(const char**) { return true; }
-void closeFonts() {}
-void freeTextSurface() {}
-_TTF_Font* fontFor(FontSlot) { return nullptr; }
-void drawText(const char16_t*, int, int, FontSlot) {}
-void drawMenuItem(const char16_t*, int, int, int, int) {}
-std::u16string concatWide(const char16_t*, const char16_t*) { return {}; }
+
+namespace {
+
+constexpr const char* thinFont = "resources/Roboto-Thin.ttf";
+constexpr const char* lightFont = "resources/Roboto-Light.ttf";
+constexpr int pointSizes[4] = {40, 48, 53, 120};
+
+int slotIndex(FontSlot slot)
+{
+    const int value = static_cast<int>(slot);
+    return (value >= 0 && value <= 2) ? value : 3;
+}
+
+std::size_t wideLength(const char16_t* s)
+{
+    std::size_t n = 0;
+    if (s != nullptr) {
+        while (s[n] != 0) ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+const char* fontPath(FontSlot slot)
+{
+    return slotIndex(slot) == 2 ? lightFont : thinFont;
+}
+
+bool initFonts(const char** failedPath)
+{
+    SDL_EnableUNICODE(1);
+    if (TTF_WasInit() == 0) TTF_Init();
+    bool allOpen = true;
+    for (int i = 0; i < 4; ++i) {
+        const FontSlot slot = static_cast<FontSlot>(i);
+        if (text.fonts[i] == nullptr) text.fonts[i] = TTF_OpenFont(fontPath(slot), pointSizes[i]);
+        if (text.fonts[i] == nullptr && allOpen) {
+            allOpen = false;
+            if (failedPath != nullptr) *failedPath = fontPath(slot);
+        }
+    }
+    return allOpen;
+}
+
+void closeFonts()
+{
+    for (auto& font : text.fonts) {
+        if (font != nullptr) TTF_CloseFont(font);
+        font = nullptr;
+    }
+}
+
+void freeTextSurface()
+{
+    if (text.textSurface != nullptr) SDL_FreeSurface(text.textSurface);
+    text.textSurface = nullptr;
+}
+
+_TTF_Font* fontFor(FontSlot slot)
+{
+    return text.fonts[slotIndex(slot)];
+}
+
+void drawText(const char16_t* s, int xPercent, int yPercent, FontSlot slot)
+{
+    if (text.trace != nullptr) text.trace(s, xPercent, yPercent, slot);
+    TTF_Font* font = fontFor(slot);
+    freeTextSurface();
+    // Without a font (or a string) there is nothing to render; the old text is gone either way.
+    if (font == nullptr || s == nullptr || s[0] == 0) return;
+    const SDL_Color white = {255, 255, 255, 0};
+    text.textSurface = TTF_RenderUNICODE_Blended(font, reinterpret_cast<const Uint16*>(s), white);
+    if (text.textSurface == nullptr || shell.screen == nullptr) return;
+    const int px = percentToPixels(xPercent, true);
+    const int py = percentToPixels(yPercent, false);
+    SDL_Rect destination;
+    destination.x = static_cast<Sint16>(px - text.textSurface->w / 2);
+    destination.y = static_cast<Sint16>(py - text.textSurface->h / 2);
+    destination.w = 0;
+    destination.h = 0;
+    SDL_UpperBlit(text.textSurface, nullptr, shell.screen, &destination);
+}
+
+void drawMenuItem(const char16_t* s, int xPercent, int yPercent, int halfWidth, int halfHeight)
+{
+    const bool under = hitTest(xPercent, yPercent, halfWidth, halfHeight);
+    drawText(s, xPercent, yPercent, under ? FontSlot::Highlight : FontSlot::Normal);
+}
+
+std::u16string concatWide(const char16_t* a, const char16_t* b)
+{
+    std::u16string joined;
+    joined.reserve(wideLength(a) + wideLength(b) + 1);
+    if (a != nullptr) joined.append(a, wideLength(a));
+    if (b != nullptr) joined.append(b, wideLength(b));
+    return joined;
+}

@@ -7,9 +7,13 @@ struct SDL_Surface;
 
 enum class FontSlot : int { Small = 0, Normal = 1, Highlight = 2, Title = 3 };
 
+// Sees every drawText call (string, x %, y %, slot); tests use it to tell which font an item got.
+using TextTrace = void (*)(const char16_t* s, int xPercent, int yPercent, FontSlot slot);
+
 struct TextState {
     _TTF_Font* fonts[4] = {nullptr, nullptr, nullptr, nullptr};
     SDL_Surface* textSurface = nullptr;   // the last rendered text (menu text or the score text)
+    TextTrace trace = nullptr;            // null in the game
 };
 extern TextState text;
 

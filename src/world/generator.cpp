@@ -1,5 +1,158 @@
 #include "world/generator.hpp"
-// placeholder: not built yet
-ReachTable computeReachTable(float, float, float) { return {}; }
-void generateWorld(float, float) {}
-void newGame(const GameSettings&) {}
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "game/mobiles.hpp"
+#include "game/player.hpp"
+#include "game/score.hpp"
+#include "render/particles.hpp"
+#include "world/grid.hpp"
+#include "world/palette.hpp"
+#include "world/settings.hpp"
+
+GeneratorHooks generatorHooks;
+
+namespace {
+
+constexpr int strideWidth = 10;
+
+// A uniform draw in 0 .. n - 1.
+int draw(int n) { return std::rand() % n; }
+
+struct Candidate {
+    int column;
+    int row;
+};
+
+// Everything one platform search needs; the candidate list is reused across searches.
+struct PlatformSearch {
+    const ReachTable* table;
+    int strideStart;
+    int strideEnd;     // one past the stride's last column
+    std::vector<Candidate> candidates;
+
+    // Lists the landing cells reachable from column x at level y in direction dir, rows above low.
+    void run(int x, int y, int dir, int low)
+    {
+        candidates.clear();
+        const int first = dir > 0 ? x + 1 : std::max(strideStart, x - table->reachCols);
+        const int last = dir > 0 ? std::min(x + table->reachCols, strideEnd - 1) : x - 1;
+        for (int c = first; c <= last; ++c) {
+            const int d = c > x ? c - x : x - c;
+            for (int row = low + 1; row <= y + table->reachRows - 1; ++row) {
+                if (table->canReach(row - y, d)) candidates.push_back({c, row});
+            }
+        }
+    }
+};
+
+}  // namespace
+
+ReachTable computeReachTable(float a, float b, float g)
+{
+    ReachTable table;
+    // Wider intermediates, single-precision results: the reach figures depend on this rounding.
+    table.apexHeight = static_cast<float>(static_cast<double>(b) * b / (2.0 * g));
+    table.reachRows = static_cast<int>(std::floor(table.apexHeight));
+    table.reachCols = static_cast<int>(std::floor(2.0 * a * static_cast<double>(b) / g));
+    const float rise = static_cast<float>(static_cast<double>(b) / g);
+    table.reach.resize(static_cast<std::size_t>(std::max(table.reachRows, 0)));
+    for (int j = 1; j <= table.reachRows; ++j) {
+        const float fall = static_cast<float>(std::sqrt(2.0 * (static_cast<double>(table.apexHeight) - j) / g));
+        table.reach[static_cast<std::size_t>(j - 1)] =
+            static_cast<float>(static_cast<double>(a) * (static_cast<double>(rise) + fall));
+    }
+    return table;
+}
+
+void generateWorld(float a, float b)
+{
+    const int width = world.worldWidth;
+    const int height = world.worldHeight;
+    if (width <= 0 || height <= 0) return;
+    if (world.cells.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return;
+
+    std::fill(world.cells.begin(), world.cells.end(), CellCode::Empty);
+
+    // Terrain: a random walk of the ground top, at most two rows between neighbours.
+    const int terrainBase = 3 * height / 10;
+    int h = terrainBase / 2;
+    for (int x = 0; x < width; ++x) {
+        const int t = h + draw(5) - 2;
+        h = std::max(std::min(t, terrainBase), 1);
+        const int top = std::min(terrainBase + h, height - 1);
+        for (int y = 0; y <= top; ++y) cellAt(x, y) = CellCode::Block;
+    }
+
+    // Platforms: chains that climb within one stride, each platform within a jump of the last.
+    const ReachTable table = computeReachTable(a, b, world.gravityPerMs2);
+    const int reachRows = table.reachRows;
+    const int margin = 2 * (reachRows + 1);
+    PlatformSearch search{&table, 0, 0, {}};
+    search.candidates.reserve(static_cast<std::size_t>(std::max(reachRows, 0)) *
+                              static_cast<std::size_t>(std::max(table.reachCols, 0)));
+    for (int s = 0; s < width; s += strideWidth) {
+        const int end = std::min(s + strideWidth, width);
+        search.strideStart = s;
+        search.strideEnd = end;
+        int x = std::min(width - 1, s + draw(10));
+        int y = groundHeight(x);
+        if (y + margin >= height) continue;
+        int prev = -100;
+        for (;;) {
+            int dir = (std::rand() & 1) ? 1 : -1;
+            const int low = std::max(y + 2, prev + reachRows + 2);
+            search.run(x, y, dir, low);
+            if (search.candidates.empty()) {
+                dir = -dir;
+                search.run(x, y, dir, low);
+                if (search.candidates.empty()) break;
+            }
+            const Candidate pick = search.candidates[static_cast<std::size_t>(draw(static_cast<int>(search.candidates.size())))];
+            int len = 3 + draw(3);
+            len = dir > 0 ? std::min(len, end - pick.column) : std::min(len, pick.column - s + 1);
+            len = std::max(len, 1);
+            for (int m = 0; m < len; ++m) {
+                const int c = pick.column + m * dir;
+                cellAt(c, pick.row) = CellCode::Block;
+                if (draw(3) == 0) cellAt(c, pick.row + 1) = CellCode::BlueCube;
+            }
+            if (generatorHooks.platformPlaced != nullptr) {
+                generatorHooks.platformPlaced({s, end, x, y, prev, pick.column, pick.row, len, dir});
+            }
+            x = pick.column + dir * draw(len);
+            if (pick.row + margin >= height) break;
+            prev = y;
+            y = pick.row;
+        }
+    }
+
+    // The invisible frame, over whatever lies there.
+    for (int x = 0; x < width; ++x) {
+        cellAt(x, 0) = CellCode::Border;
+        cellAt(x, height - 1) = CellCode::Border;
+    }
+    for (int y = 0; y < height; ++y) {
+        cellAt(0, y) = CellCode::Border;
+        cellAt(width - 1, y) = CellCode::Border;
+    }
+}
+
+void newGame(const GameSettings& settings)
+{
+    setWorldSize(settings.worldWidth, settings.worldHeight);
+    allocateColumnPalettes();
+    setScore(10);
+    world.gravityPerMs2 = gravityFromSetting(settings.gravity);
+    const MotionLimits limits = playerMotionLimits();
+    allocateWorldGrid();
+    generateWorld(limits.maxRunSpeed, limits.jumpSpeed);
+    const int x0 = settings.worldWidth / 2;
+    placePlayer(static_cast<float>(x0), static_cast<float>(groundHeight(x0)));
+    setParticleCount(settings.particleDensity, false);
+    initParticles();
+    freeMobiles();
+}

@@ -1,12 +1,70 @@
 #include "world/grid.hpp"
-// placeholder: not built yet
+
 World world;
-void setWorldSize(int, int) {}
-void allocateWorldGrid() {}
-void freeWorldGrid() {}
-bool inWorld(float, float, float, float) { return false; }
-CellHit findCellInRect(float, float, float, float, CellCode) { return {}; }
-int groundHeight(int) { return 1; }
-bool isSolid(CellCode) { return false; }
-bool solidInColumn(int, int, int) { return false; }
-bool solidInRow(int, int, int) { return false; }
+
+void setWorldSize(int width, int height)
+{
+    world.worldWidth = width;
+    world.worldHeight = height;
+}
+
+void allocateWorldGrid()
+{
+    std::vector<CellCode>().swap(world.cells);
+    const std::size_t width = world.worldWidth > 0 ? static_cast<std::size_t>(world.worldWidth) : 0;
+    const std::size_t height = world.worldHeight > 0 ? static_cast<std::size_t>(world.worldHeight) : 0;
+    world.cells.assign(width * height, CellCode::Empty);
+}
+
+void freeWorldGrid()
+{
+    std::vector<CellCode>().swap(world.cells);
+}
+
+bool inWorld(float x, float y, float w, float h)
+{
+    return x >= 0 && double(x) + w < world.worldWidth && y >= 0 && double(y) + h < world.worldHeight;
+}
+
+CellHit findCellInRect(float x, float y, float w, float h, CellCode code)
+{
+    if (!inWorld(x, y, w, h)) return {true, nullptr};
+    const double right = double(x) + w;
+    const double upper = double(y) + h;
+    for (int i = static_cast<int>(x); i < right; ++i) {
+        for (int j = static_cast<int>(y); j < upper; ++j) {
+            if (cellAt(i, j) == code) return {true, &cellAt(i, j)};
+        }
+    }
+    return {false, nullptr};
+}
+
+int groundHeight(int x)
+{
+    // The top row ends the search even in a loaded world that has no Border there.
+    int y = 1;
+    while (y < world.worldHeight - 1 && cellAt(x, y) == CellCode::Block) ++y;
+    return y;
+}
+
+bool isSolid(CellCode code)
+{
+    return code == CellCode::Block || code == CellCode::Border;
+}
+
+// Outside the grid counts as solid: a loaded world need not have its Border frame.
+static bool solidAt(int x, int y)
+{
+    if (x < 0 || x >= world.worldWidth || y < 0 || y >= world.worldHeight) return true;
+    return isSolid(cellAt(x, y));
+}
+
+bool solidInColumn(int x, int y1, int y2)
+{
+    return solidAt(x, y1) || solidAt(x, y2);
+}
+
+bool solidInRow(int x1, int x2, int y)
+{
+    return solidAt(x1, y) || solidAt(x2, y);
+}

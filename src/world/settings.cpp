@@ -1,4 +1,8 @@
 #include "world/settings.hpp"
-// placeholder: not built yet
+
 GameSettings gameSettings;
-float gravityFromSetting(int32_t) { return 0.0f; }
+
+float gravityFromSetting(int32_t gravity)
+{
+    return static_cast<float>(static_cast<double>(gravity) / 1e7);
+}

@@ -7,8 +7,8 @@ set -u
 
 # e2e_init GAME SOURCE_ROOT WIDTH HEIGHT: scratch directory and a fresh Xvfb of that size.
 e2e_init() {
-  GAME=$1
-  SOURCE_ROOT=$2
+  GAME=$(realpath "$1")
+  SOURCE_ROOT=$(realpath "$2")
   SCREEN_W=$3
   SCREEN_H=$4
   SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/tarkonya-e2e.XXXXXX")
@@ -24,7 +24,9 @@ e2e_init() {
 start_xvfb() {
   local fifo="$SCRATCH/displayfd"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp 3>"$fifo" >"$SCRATCH/xvfb.log" 2>&1 &
+  # -noreset: otherwise the server resets whenever its last client leaves, and a client that
+  # connects meanwhile (the game starting right after a screenshot) is refused.
+  Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp -noreset 3>"$fifo" >"$SCRATCH/xvfb.log" 2>&1 &
   XVFB_PID=$!
   local number
   read -r -t 20 number <"$fifo" || fail "Xvfb did not start"
@@ -33,7 +35,14 @@ start_xvfb() {
 
 e2e_cleanup() {
   if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then
+    # SDL turns SIGTERM into a quit request, which the game ignores: follow up with SIGKILL.
     kill "$GAME_PID" 2>/dev/null
+    local i
+    for i in 1 2 3 4 5 6 7 8 9 10; do
+      kill -0 "$GAME_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -9 "$GAME_PID" 2>/dev/null
     wait "$GAME_PID" 2>/dev/null
   fi
   if [ -n "$XVFB_PID" ]; then
@@ -103,16 +112,18 @@ pixel() {
 count_colour() {
   local crop=()
   [ $# -ge 5 ] && crop=(-crop "$5" +repage)
-  convert "$SCRATCH/$1.png" "${crop[@]}" -alpha off -fill white -opaque "rgb($2,$3,$4)" \
-    -fill black +opaque white -format "%[fx:int(mean*w*h+0.5)]" info:
+  # Everything but the colour becomes transparent; the alpha channel then counts the matches
+  # (recolouring instead would also count pixels that already had the marker colour).
+  convert "$SCRATCH/$1.png" "${crop[@]}" -alpha off +transparent "rgb($2,$3,$4)" \
+    -alpha extract -format "%[fx:int(mean*w*h+0.5)]" info:
 }
 
 # count_not_colour NAME R G B [GEOMETRY]: how many pixels (of the region) differ from that colour.
 count_not_colour() {
   local crop=()
   [ $# -ge 5 ] && crop=(-crop "$5" +repage)
-  convert "$SCRATCH/$1.png" "${crop[@]}" -alpha off -fill black -opaque "rgb($2,$3,$4)" \
-    -fill white +opaque black -format "%[fx:int(mean*w*h+0.5)]" info:
+  convert "$SCRATCH/$1.png" "${crop[@]}" -alpha off -transparent "rgb($2,$3,$4)" \
+    -alpha extract -format "%[fx:int(mean*w*h+0.5)]" info:
 }
 
 # differ NAME1 NAME2 [GEOMETRY]: how many pixels (of the region) differ between two screenshots.
@@ -129,6 +140,20 @@ differ() {
 # px X% / py Y%: pixel coordinate of a percent of the screen width / height (truncated).
 px() { echo $(($1 * SCREEN_W / 100)); }
 py() { echo $(($1 * SCREEN_H / 100)); }
+
+# box_pct CX CY HW HH: ImageMagick geometry of the rectangle with centre (CX %, CY %) and
+# half-sizes (HW %, HH %), the way the game lays out its click targets.
+box_pct() {
+  local x0 x1 y0 y1
+  x0=$(px $(($1 - $3))); x1=$(px $(($1 + $3)))
+  y0=$(py $(($2 - $4))); y1=$(py $(($2 + $4)))
+  echo "$((x1 - x0))x$((y1 - y0))+$x0+$y0"
+}
+
+# move_pct X% Y%: moves the pointer to a percent position.
+move_pct() {
+  move "$(px "$1")" "$(py "$2")"
+}
 
 # move X Y: moves the pointer to pixel (X, Y).
 move() {

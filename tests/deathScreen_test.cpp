@@ -1,0 +1,224 @@
+#include "ui/deathScreen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/play.hpp"
+#include "game/score.hpp"
+#include "persist/leaderboard.hpp"
+#include "render/scene.hpp"
+#include "world/generator.hpp"
+#include "world/settings.hpp"
+#include "testSupport.hpp"
+
+namespace {
+
+const std::string testBoardName = testing_support::processFileName("deathScreen_test", ".lst");
+const char* const testBoard = testBoardName.c_str();
+
+std::string fileBytes(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class DeathScreen : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        testing_support::startDummyVideo();
+        testing_support::openFontsOnce();
+        std::remove(testBoard);
+        leaderboard.path = testBoard;
+        clearName();
+        scoreState.score = 0;
+        scoreState.playerHit = false;
+    }
+    void TearDown() override
+    {
+        std::remove(testBoard);
+        leaderboard = Leaderboard{};
+        shell.currentScreen = ScreenId::MainMenu;
+        scoreState.playerHit = false;
+        ScreenTest::TearDown();
+    }
+    static void type(const std::vector<uint16_t>& codes)
+    {
+        for (uint16_t c : codes) editName(c);
+    }
+    static std::u16string name() { return std::u16string(nameEntry.nameBuffer); }
+};
+
+SDL_Event keyDown(uint16_t unicode)
+{
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = static_cast<SDLKey>(unicode < SDLK_LAST ? unicode : 0);
+    e.key.keysym.unicode = unicode;
+    return e;
+}
+
+}  // namespace
+
+TEST(DeathScreenChars, AcceptsLettersDigitsAndTheFortySixExtras)
+{
+    int accepted = 0;
+    for (uint32_t c = 0; c <= 0xFFFF; ++c) accepted += isNameChar(static_cast<char16_t>(c)) ? 1 : 0;
+    EXPECT_EQ(accepted, 26 + 26 + 10 + 46);
+    for (char16_t c : std::u16string(u"AZaz09őŰ€Łđ× |(")) EXPECT_TRUE(isNameChar(c)) << int(c);
+    for (char16_t c : std::u16string(u",;àÀ\nčñ~_")) EXPECT_FALSE(isNameChar(c)) << int(c);
+    EXPECT_FALSE(isNameChar(0));
+}
+
+TEST_F(DeathScreen, EditsTheName)
+{
+    struct Case {
+        std::vector<uint16_t> keys;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {{8, 8, 'A', 'n'}, u"An"},                       // Backspace on an empty name changes nothing
+        {{'B', 'e', ',', 0xE0, 0, 'l', 0x151}, u"Belő"},  // comma, "à" and code 0 refused
+        {{'X', 'y', 8, 0x170, 8, 8, 8, 'z'}, u"z"},
+        {{0x20AC, ' ', 0x141, '#'}, u"€ Ł#"},
+    };
+    for (const Case& c : cases) {
+        clearName();
+        type(c.keys);
+        EXPECT_EQ(name(), c.expected);
+        EXPECT_EQ(nameEntry.nameLength, static_cast<int>(c.expected.size()));
+    }
+}
+
+TEST_F(DeathScreen, NameStopsAtNinetyNineCharacters)
+{
+    type(std::vector<uint16_t>(120, 'a'));
+    EXPECT_EQ(nameEntry.nameLength, 99);
+    EXPECT_EQ(name(), std::u16string(99, u'a'));
+    EXPECT_EQ(nameEntry.nameBuffer[99], 0);
+    editName(8);
+    editName('b');
+    EXPECT_EQ(name(), std::u16string(98, u'a') + u"b");
+}
+
+TEST_F(DeathScreen, ReturnAppendsTheNameAndGoesToTheMainMenu)
+{
+    shell.currentScreen = ScreenId::NameEntry;
+    scoreState.playerHit = true;
+    scoreState.score = 17;
+    type({0xD6, 'r', 's', 0x151, 13});
+    EXPECT_EQ(shell.currentScreen, ScreenId::MainMenu);
+    EXPECT_FALSE(scoreState.playerHit);
+    EXPECT_EQ(fileBytes(testBoard), "\xD6rs&#337;,17\n");
+    editName(13);   // the name and score are left as they were
+    EXPECT_EQ(fileBytes(testBoard), "\xD6rs&#337;,17\n\xD6rs&#337;,17\n");
+}
+
+TEST_F(DeathScreen, FadeStepsAndSwitchesAfter1750Ms)
+{
+    playState.playTimer = 5000;
+    nameEntry.deathTime = 5000;
+    shell.currentScreen = ScreenId::DeathFade;
+    newGame(GameSettings{60, 60, 0, 450, 6000});
+    // The frozen scene is drawn under the fade: probe a pixel that the scene leaves white.
+    testing_support::fillSurface(surface_, 255, 255, 255);
+    renderWorld(0);
+    int probeX = -1, probeY = -1;
+    for (int y = 0; y < 800 && probeX < 0; y += 7)
+        for (int x = 0; x < 1000; x += 7)
+            if (pixel(x, y) == 0xFFFFFFu) {
+                probeX = x;
+                probeY = y;
+                break;
+            }
+    ASSERT_GE(probeX, 0);
+    for (int tick = 1; tick <= 88; ++tick) {
+        testing_support::fillSurface(surface_, 255, 255, 255);
+        drawDeathFade();
+        EXPECT_EQ(playState.playTimer, 5000 + 20 * tick);
+        const Uint32 p = pixel(probeX, probeY) & 0xFF;
+        if (tick == 1) {
+            EXPECT_LT(p, 255u);   // alpha 2
+            EXPECT_GE(p, 252u);
+        }
+        if (tick == 44) {         // alpha 127: about half
+            EXPECT_GT(p, 110u);
+            EXPECT_LT(p, 145u);
+        }
+        if (tick < 88) {
+            EXPECT_EQ(shell.currentScreen, ScreenId::DeathFade) << tick;
+        }
+    }
+    EXPECT_EQ(shell.currentScreen, ScreenId::NameEntry);
+    EXPECT_EQ(pixel(0, 0), 0u);
+    EXPECT_EQ(pixel(999, 799), 0u);
+}
+
+TEST_F(DeathScreen, LineBlinksWithTheCursorInAFiftyOneTickCycle)
+{
+    type({'A', 'n', 'n', 'a'});
+    scoreState.score = 42;
+    nameEntry.blinkTimer = 520;
+    EXPECT_EQ(nameEntryLine(), u"Anna| vesztett, a pontszáma 42.");
+    nameEntry.blinkTimer = 500;
+    EXPECT_EQ(nameEntryLine(), u"Anna vesztett, a pontszáma 42.");
+
+    nameEntry.blinkTimer = 0;
+    int shownTicks = 0;
+    for (int tick = 0; tick < 51; ++tick) {
+        testing_support::fillSurface(surface_, 255, 255, 255);
+        drawNameEntry();
+        if (nameEntry.blinkTimer > 500) ++shownTicks;
+        EXPECT_EQ(pixel(0, 0), 0u);
+    }
+    EXPECT_EQ(shownTicks, 25);
+    EXPECT_EQ(nameEntry.blinkTimer, 0);   // one whole cycle
+}
+
+TEST_F(DeathScreen, NameLineIsDrawnInTheMiddle)
+{
+    type({'A', 'n', 'n', 'a'});
+    drawNameEntry();
+    int ink = 0;
+    for (int y = 380; y < 420; ++y)
+        for (int x = 0; x < 1000; ++x) ink += (pixel(x, y) & 0xFF) > 128 ? 1 : 0;
+    EXPECT_GT(ink, 50);
+}
+
+TEST_F(DeathScreen, EscapeTwiceFromTheFadeWritesNevtelen)
+{
+    playState.playTimer = 100;
+    nameEntry.deathTime = 100;
+    scoreState.score = 9;
+    scoreState.playerHit = true;
+    shell.currentScreen = ScreenId::DeathFade;
+    routeEvent(keyDown('A'));   // keys other than Escape do nothing during the fade
+    routeEvent(keyDown(27));
+    EXPECT_EQ(shell.currentScreen, ScreenId::NameEntry);
+    EXPECT_EQ(name(), u"");
+    routeEvent(keyDown(27));
+    EXPECT_EQ(shell.currentScreen, ScreenId::MainMenu);
+    EXPECT_FALSE(scoreState.playerHit);
+    EXPECT_EQ(fileBytes(testBoard), "N\xE9vtelen,9\n");
+}
+
+TEST_F(DeathScreen, KeysReachTheNameThroughTheShell)
+{
+    shell.currentScreen = ScreenId::NameEntry;
+    scoreState.score = 3;
+    for (uint16_t c : {uint16_t(0x150), uint16_t('k'), uint16_t(8), uint16_t('z'), uint16_t(',')}) routeEvent(keyDown(c));
+    EXPECT_EQ(name(), u"Őz");
+    routeEvent(keyDown(13));
+    EXPECT_EQ(shell.currentScreen, ScreenId::MainMenu);
+    EXPECT_EQ(fileBytes(testBoard), "&#336;z,3\n");
+}

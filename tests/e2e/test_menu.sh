@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The main menu and the help screen on a real display, at a 16:9 and a 4:3 screen size.
+# The menu shot of the 16:9 run becomes the README's picture when docs/ has none yet
+# (or when TARKONYA_UPDATE_DOCS=1).
+. "$(dirname "$0")/lib.sh"
+GAME_BIN=$1
+ROOT=$2
+
+# white NAME CX CY HW HH: pure white pixels (text; the falling cubes are grey) in a percent box.
+white() {
+  count_colour "$1" 255 255 255 "$(box_pct "$2" "$3" "$4" "$5")"
+}
+
+# item_white NAME K: white pixels over main-menu item K.
+item_white() {
+  white "$1" 50 $((42 + 9 * $2)) 15 4
+}
+
+# The band left of the menu items, where only the help screen's long lines reach.
+left_band_white() {
+  count_colour "$1" 255 255 255 "$(px 10)x$(py 55)+$(px 14)+$(py 17)"
+}
+
+check_menu() {
+  e2e_init "$GAME_BIN" "$ROOT" "$1" "$2"
+  start_game
+  move_pct 5 95
+  shot menu
+
+  # The game fills the whole screen: each 20x20 corner is mostly background (a cube may pass).
+  local corner
+  for corner in "+0+0" "+$((SCREEN_W - 20))+0" "+0+$((SCREEN_H - 20))" "+$((SCREEN_W - 20))+$((SCREEN_H - 20))"; do
+    [ "$(count_colour menu 40 0 0 "20x20$corner")" -gt 300 ] || fail "corner $corner is not the background: the game does not fill the screen"
+  done
+  local background
+  background=$(count_colour menu 40 0 0)
+  [ "$background" -gt $((SCREEN_W * SCREEN_H * 9 / 10)) ] || fail "only $background background pixels"
+  [ "$(count_colour menu 255 255 0)" -eq 441 ] || fail "the 21x21 yellow pointer is not on screen"
+  [ "$(pixel menu "$(($(px 5) + 10))" "$(($(py 95) - 10))")" = "255,255,0" ] || fail "the pointer is not at the mouse"
+  [ "$(white menu 50 20 25 10)" -gt 500 ] || fail "no title"
+  [ "$(left_band_white menu)" -eq 0 ] || fail "text left of the menu items"
+
+  # Each item's white pixels unhovered, the larger of two frames (a cube may hide a few).
+  sleep 0.2
+  shot menu2
+  local base=() k j second
+  for k in 0 1 2 3 4 5; do
+    base[k]=$(item_white menu "$k")
+    second=$(item_white menu2 "$k")
+    [ "$second" -gt "${base[k]}" ] && base[k]=$second
+    [ "${base[k]}" -gt 30 ] || fail "item $k is not drawn (${base[k]} white pixels)"
+  done
+
+  # Hovering an item (the pointer at the left of its target, clear of the text) draws it in the
+  # heavier font, about five times as many white pixels, and it alone. A falling cube can hide
+  # part of a text, hence the wide margins.
+  for k in 0 1 2 3 4 5; do
+    move_pct 36 $((42 + 9 * k))
+    shot "hover$k"
+    for j in 0 1 2 3 4 5; do
+      local now
+      now=$(item_white "hover$k" "$j")
+      if [ "$j" -eq "$k" ]; then
+        [ "$now" -gt $((base[j] * 3)) ] || fail "hovering item $k: $now white pixels, ${base[j]} before"
+      else
+        [ "$now" -lt $((base[j] * 2)) ] || fail "hovering item $k also highlights item $j ($now white pixels, ${base[j]} before)"
+      fi
+    done
+  done
+
+  # Between two targets nothing is highlighted.
+  move "$(px 36)" $((SCREEN_H * 465 / 1000))
+  shot gap
+  for j in 0 1 2 3 4 5; do
+    [ "$(item_white gap "$j")" -lt $((base[j] * 2)) ] || fail "item $j highlighted from the gap"
+  done
+
+  if [ "$SCREEN_W" -eq 1280 ] && { [ ! -f "$ROOT/docs/main-menu.png" ] || [ "${TARKONYA_UPDATE_DOCS:-0}" = "1" ]; }; then
+    cp "$(shot_path hover0)" "$ROOT/docs/main-menu.png"
+  fi
+
+  click_pct 50 78
+  shot help
+  local lines
+  lines=$(left_band_white help)
+  [ "$lines" -gt 50 ] || fail "\"Leírás\" did not show the help lines ($lines white pixels)"
+  [ "$(white help 50 87 15 4)" -gt 30 ] || fail "no \"Visszalépés\" on the help screen"
+
+  key Escape
+  shot back
+  [ "$(left_band_white back)" -eq 0 ] || fail "Escape did not leave the help screen"
+  [ "$(white back 50 20 25 10)" -gt 500 ] || fail "Escape did not bring back the main menu"
+
+  key Escape
+  local status
+  status=$(wait_exit 5)
+  [ "$status" = "0" ] || fail "Escape on the main menu: exit status $status"
+  echo "ok at ${SCREEN_W}x${SCREEN_H}"
+}
+
+(check_menu 1280 720) || exit 1
+(check_menu 1024 768) || exit 1
+pass "main menu, hover, help and exit at 1280x720 and 1024x768"

@@ -1,0 +1,199 @@
+#!/usr/bin/env bash
+# The pause menu, the settings sliders, a game lost to an enemy with the name typed and stored,
+# and the leaderboard screen, on a real display.
+. "$(dirname "$0")/lib.sh"
+GAME_BIN=$1
+ROOT=$2
+
+# white NAME CX CY HW HH: pure white pixels (text, knobs) in a percent box.
+white() {
+  count_colour "$1" 255 255 255 "$(box_pct "$2" "$3" "$4" "$5")"
+}
+
+# bright NAME CX CY HW HH: pixels brighter than the grey falling cubes (220) in a percent box:
+# the anti-aliased text of the thin fonts.
+bright() {
+  convert "$SCRATCH/$1.png" -crop "$(box_pct "$2" "$3" "$4" "$5")" +repage -alpha off -colorspace Gray \
+    -threshold 90% -format "%[fx:int(mean*w*h+0.5)]" info:
+}
+
+# white_runs NAME Y MIN: leftmost and rightmost x of a run of at least MIN white pixels in row Y.
+white_runs() {
+  convert "$SCRATCH/$1.png" -crop "${SCREEN_W}x1+0+$2" +repage -alpha off txt:- |
+    awk -v min="$3" -F'[,: ]+' '/#FFFFFF/ { x = $1; if (x == last + 1) run++; else { run = 1; start = x }
+         last = x; if (run >= min) { if (first == "") first = start; end = x } }
+         END { if (first == "") print "none"; else print first, end }'
+}
+
+# knob_x NAME J: centre of slider J's knob, read 10 pixels below its line (where the line is not).
+knob_x() {
+  local y=$(((25 + 13 * $2) * SCREEN_H / 100 + 10)) run
+  run=$(white_runs "$1" "$y" 20)
+  [ "$run" = "none" ] && { echo none; return; }
+  set -- $run
+  echo $((($1 + $2) / 2))
+}
+
+# expected_knob J VALUE: where the game puts slider J's knob for VALUE.
+expected_knob() {
+  local mins=(10 20 0 150 2000) maxs=(3000 3000 50 800 20000)
+  awk -v w="$SCREEN_W" -v v="$2" -v lo="${mins[$1]}" -v hi="${maxs[$1]}" \
+    'BEGIN { printf "%d\n", w / 100 * ((v - lo) * 40 / (hi - lo) + 30) }'
+}
+
+near() {  # near A B TOLERANCE
+  [ "$1" != "none" ] && [ $(($1 - $2)) -le "$3" ] && [ $(($2 - $1)) -le "$3" ]
+}
+
+# is_black NAME: nearly the whole screen is black (the fade's end or the name entry).
+is_black() {
+  [ "$(count_colour "$1" 0 0 0)" -gt $((SCREEN_W * SCREEN_H * 9 / 10)) ]
+}
+
+play_session() {
+  e2e_init "$GAME_BIN" "$ROOT" 1024 768
+  start_game
+
+  # The press on "Beállítások" lies in the gravity slider's band and is held: no slider moves.
+  move_pct 50 60
+  xdotool mousedown 1
+  sleep 0.6
+  shot settings_open
+  xdotool mouseup 1
+  sleep 0.2
+  local k
+  k=$(knob_x settings_open 3)
+  near "$k" "$(expected_knob 3 450)" 2 || fail "the opening press moved the gravity knob to $k"
+  [ "$(white settings_open 50 87 15 4)" -gt 30 ] || fail "no \"Visszalépés\" on the settings screen"
+
+  # A drag from the middle of the enemy-interval band to the far left sets its minimum.
+  move_pct 50 77
+  xdotool mousedown 1
+  sleep 0.2
+  move_pct 40 77
+  move_pct 5 77
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.2
+  shot settings_min
+  k=$(knob_x settings_min 4)
+  near "$k" "$(expected_knob 4 2000)" 2 || fail "the enemy-interval knob is at $k after the drag to the left"
+  k=$(knob_x settings_min 3)
+  near "$k" "$(expected_knob 3 450)" 2 || fail "the drag moved the gravity knob too ($k)"
+
+  key Escape
+  click_pct 50 42
+  sleep 1.2
+
+  # Pause: the scene frozen under the dark box with the four items.
+  key Escape
+  shot pause1
+  sleep 0.5
+  shot pause2
+  [ "$(differ pause1 pause2)" = "0" ] || fail "the scene moves while paused"
+  for k in 0 1 2 3; do
+    [ "$(white pause1 50 $((37 + 9 * k)) 15 4)" -gt 30 ] || fail "pause item $k not drawn"
+  done
+  # Inside the box the background colour (40, 0, 0) is dimmed everywhere; outside it is not.
+  local inside outside
+  inside=$(count_colour pause1 40 0 0 "$(box_pct 50 50 19 19)")
+  outside=$(count_colour pause1 40 0 0 "$(px 100)x$(py 25)+0+0")
+  [ "$inside" -eq 0 ] || fail "$inside undimmed background pixels inside the pause box"
+  [ "$outside" -gt 1000 ] || fail "the scene around the box is not drawn ($outside background pixels)"
+
+  # Saving turns the second item into "Elmentve".
+  move_pct 50 46
+  shot before_save
+  xdotool click 1
+  sleep 0.3
+  shot after_save
+  local before after
+  before=$(white before_save 50 46 15 4)
+  after=$(white after_save 50 46 15 4)
+  [ $((after * 100)) -lt $((before * 75)) ] || fail "the save item still reads the same ($before -> $after white pixels)"
+
+  # Resume: the box is gone and the game runs on.
+  key Escape
+  shot resumed1
+  sleep 0.4
+  shot resumed2
+  [ "$(white resumed1 50 37 15 4)" -lt 30 ] || fail "the pause menu stays after Escape"
+  [ "$(differ resumed1 resumed2)" != "0" ] || fail "the game does not run after resuming"
+
+  # Wait for an enemy to reach the player (one is released every two seconds).
+  local i dead=0
+  for i in $(seq 1 120); do
+    shot poll
+    if is_black poll; then dead=1; break; fi
+    sleep 0.5
+  done
+  [ "$dead" -eq 1 ] || fail "no enemy ended the game within a minute"
+  sleep 2
+  shot name_empty
+  is_black name_empty || fail "the name entry screen is not black"
+  [ "$(count_colour name_empty 255 255 0)" -eq 0 ] || fail "the pointer is drawn during the name entry"
+  [ "$(white name_empty 50 50 45 4)" -gt 100 ] || fail "no name entry line"
+
+  # "Ö" is typed with Shift held (xdotool type drops the Shift of characters outside the keymap);
+  # "ő" has no key here, so xdotool type binds it on the fly.
+  xdotool keydown Shift_L key odiaeresis keyup Shift_L
+  sleep 0.2
+  type_text "ző"
+  shot name_typed
+  [ "$(differ name_empty name_typed "$(box_pct 50 50 45 4)")" != "0" ] || fail "typing did not change the line"
+  key Return
+  shot after_entry
+  [ "$(white after_entry 50 20 25 10)" -gt 500 ] || fail "Return did not bring back the main menu"
+  [ "$(count_colour after_entry 255 255 0)" -eq 441 ] || fail "the pointer is not back on the main menu"
+
+  [ -f "$SCRATCH/rang.lst" ] || fail "rang.lst was not written"
+  local lines
+  lines=$(wc -l <"$SCRATCH/rang.lst")
+  [ "$lines" -eq 1 ] || fail "rang.lst has $lines lines"
+  LC_ALL=C grep -aqE "^$(printf '\xd6')z&#337;,[0-9]+\$" "$SCRATCH/rang.lst" ||
+    fail "rang.lst holds \"$(cat -v "$SCRATCH/rang.lst")\", not the typed name"
+
+  # The leaderboard now shows that line in the title font.
+  click_pct 50 69
+  shot board
+  [ "$(white board 50 20 40 8)" -gt 500 ] || fail "the new line is not on the leaderboard"
+  [ "$(bright board 50 34 40 3)" -eq 0 ] || fail "a second leaderboard line appeared"
+  key Escape
+  key Escape
+  [ "$(wait_exit 5)" = "0" ] || fail "the game did not end from the main menu"
+  echo "ok: sliders, pause, death and name entry"
+}
+
+leaderboard_session() {
+  e2e_init "$GAME_BIN" "$ROOT" 1024 768
+  # Ten lines, one of them broken, the best one last and long.
+  {
+    for i in 1 2 3 4 5 6 7 8; do echo "n$i,$i"; done
+    echo "no comma on this line"
+    echo "Legjobb J&#225;t&#233;kos &#336;,99"
+  } >"$SCRATCH/rang.lst"
+  start_game
+  click_pct 50 69
+  move_pct 5 95
+  shot board
+  local run
+  run=$(white_runs board "$(py 20)" 3)
+  [ "$run" != "none" ] || fail "no title line"
+  set -- $run
+  [ $(($2 - $1)) -gt 550 ] || fail "the title line is only $(($2 - $1)) pixels wide: not the long best line"
+  [ "$(bright board 50 34 30 3)" -gt 40 ] || fail "no second line"
+  local y
+  for y in 41 48 55 62 69; do
+    [ "$(bright board 50 "$y" 30 2)" -gt 40 ] || fail "no line at $y %"
+  done
+  [ "$(bright board 50 77 30 2)" -eq 0 ] || fail "more than seven lines shown"
+  [ "$(white board 50 87 15 4)" -gt 30 ] || fail "no \"Visszalépés\""
+  click_pct 50 87
+  shot back
+  [ "$(white back 50 42 15 4)" -gt 30 ] || fail "\"Visszalépés\" did not return to the main menu"
+  echo "ok: leaderboard screen"
+}
+
+(leaderboard_session) || exit 1
+(play_session) || exit 1
+pass "leaderboard screen, sliders, pause and resume, a lost game with its name in rang.lst"

@@ -1,0 +1,257 @@
+#include "persist/leaderboard.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "render/particles.hpp"
+#include "testSupport.hpp"
+
+namespace {
+
+using Shown = std::vector<std::pair<std::u16string, int>>;
+
+Shown shown()
+{
+    Shown out;
+    for (int i = 0; i < leaderboard.leaderboardCount; ++i)
+        out.emplace_back(leaderboard.leaderboardEntries[i].name, leaderboard.leaderboardEntries[i].score);
+    return out;
+}
+
+void parse(const std::string& bytes)
+{
+    parseLeaderboard(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+std::string fileBytes(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const char* path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+class LeaderboardFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::remove(path);
+        leaderboard = Leaderboard{};
+        leaderboard.path = path;
+    }
+    void TearDown() override
+    {
+        std::remove(path);
+        leaderboard = Leaderboard{};
+    }
+    const std::string pathName_ = testing_support::processFileName("leaderboard_test", ".lst");
+    const char* path = pathName_.c_str();
+};
+
+}  // namespace
+
+TEST_F(LeaderboardFile, ShowsBestFirstWithTheCommaInTheName)
+{
+    writeFile(path, "Anna,5\nBela,12\nCili,7\n");
+    readLeaderboard();
+    EXPECT_EQ(shown(), (Shown{{u"Bela,", 12}, {u"Cili,", 7}, {u"Anna,", 5}}));
+}
+
+TEST(Leaderboard, ExamplesOfSelection)
+{
+    struct Case {
+        const char* file;
+        Shown expected;
+    };
+    const Case cases[] = {
+        // ten lines: the seven highest, best first
+        {"a,5\nb,1\nc,9\nd,3\ne,7\nf,2\ng,8\nh,6\ni,4\nj,10\n",
+         {{u"j,", 10}, {u"c,", 9}, {u"g,", 8}, {u"e,", 7}, {u"h,", 6}, {u"a,", 5}, {u"i,", 4}}},
+        // the exchange of X with Z carries X behind Y
+        {"X,3\nY,3\nZ,9\n", {{u"Z,", 9}, {u"Y,", 3}, {u"X,", 3}}},
+        // the eighth line wins and sends the first one, equal to five others, into the working slot
+        {"A,1\nB,1\nC,1\nD,1\nE,1\nF,1\nG,1\nH,2\n",
+         {{u"H,", 2}, {u"B,", 1}, {u"C,", 1}, {u"D,", 1}, {u"E,", 1}, {u"F,", 1}, {u"G,", 1}}},
+        // blanks at the start of a name survive only on the first line
+        {"  Anna,5\n   Bela,7\n\n\t Cili,6", {{u"Bela,", 7}, {u"Cili,", 6}, {u"  Anna,", 5}}},
+        {"", {}},
+        {"Anna,-3\r\nBela,+4\r\n", {{u"Bela,", 4}, {u"Anna,", -3}}},
+        // scores: blanks before the number, anything after it starts the next name
+        {"Anna, 12x3,4\n", {{u"Anna,", 12}, {u"x3,", 4}}},
+    };
+    for (const Case& c : cases) {
+        parse(c.file);
+        EXPECT_EQ(shown(), c.expected) << c.file;
+    }
+}
+
+TEST(Leaderboard, MalformedLinesAreDroppedAndTheRestShown)
+{
+    const std::string longName(300, 'L');
+    struct Case {
+        std::string file;
+        Shown expected;
+    };
+    const Case cases[] = {
+        {"Anna,5\nno comma here\nBela,7\n", {{u"Bela,", 7}, {u"Anna,", 5}}},
+        {"Anna,abc\nBela,7\n", {{u"Bela,", 7}}},
+        {"Anna,\nBela,7\n", {{u"Bela,", 7}}},
+        {"Anna,99999999999999999999\nBela,2147483647\nCili,-2147483648\nDani,2147483648\n",
+         {{u"Bela,", 2147483647}, {u"Cili,", -2147483648}}},
+        {std::string("Anna,5\n\0\0xx,3\nBela,1", 20), {{u"Anna,", 5}, {u"Bela,", 1}}},
+        {"Anna,5\nBel", {{u"Anna,", 5}}},
+        {"Anna,5\nBela,", {{u"Anna,", 5}}},
+        {"&#;,1\n&#99999;,2\n&#0;,3\n&#65,4\n",
+         {{u"&#65,", 4}, {u"&#0;,", 3}, {u"&#99999;,", 2}, {u"&#;,", 1}}},
+        // a name longer than the entry holds is cut to 98 characters and its comma
+        {longName + ",4\nBela,7\n", {{u"Bela,", 7}, {std::u16string(98, u'L') + u",", 4}}},
+    };
+    for (const Case& c : cases) {
+        parse(c.file);
+        EXPECT_EQ(shown(), c.expected) << c.file;
+    }
+}
+
+TEST(Leaderboard, BinaryNoiseKeepsTheEntriesSaneAndFindsTheGoodLine)
+{
+    std::mt19937 rng(12345);
+    std::string noise(1 << 20, '\0');
+    for (char& c : noise) c = static_cast<char>(rng());
+    for (int round = 0; round < 2; ++round) {
+        const std::string data = round == 0 ? noise : noise + "\nZed,2147483647\n" + noise;
+        parse(data);
+        ASSERT_GE(leaderboard.leaderboardCount, 0);
+        ASSERT_LE(leaderboard.leaderboardCount, 7);
+        bool zedShown = false;
+        for (int i = 0; i < leaderboard.leaderboardCount; ++i) {
+            const LeaderboardEntry& e = leaderboard.leaderboardEntries[i];
+            const std::u16string name(e.name);
+            ASSERT_LT(name.size(), 100u);
+            ASSERT_FALSE(name.empty());
+            EXPECT_EQ(name.back(), u',');
+            if (i > 0) {
+                EXPECT_GE(leaderboard.leaderboardEntries[i - 1].score, e.score);
+            }
+            zedShown = zedShown || (name == u"Zed," && e.score == 2147483647);
+        }
+        if (round == 1) {
+            EXPECT_TRUE(zedShown);
+        }
+    }
+}
+
+TEST_F(LeaderboardFile, EmptyNameIsWrittenAsNevtelen)
+{
+    appendLeaderboardEntry(u"", 3);
+    appendLeaderboardEntry(u"Anna", -1);
+    EXPECT_EQ(fileBytes(path), "N\xE9vtelen,3\nAnna,-1\n");
+}
+
+TEST_F(LeaderboardFile, EveryAcceptedCharacterSurvivesTheFile)
+{
+    std::u16string all;
+    for (char16_t c = u'A'; c <= u'Z'; ++c) all += c;
+    for (char16_t c = u'a'; c <= u'z'; ++c) all += c;
+    for (char16_t c = u'0'; c <= u'9'; ++c) all += c;
+    all += u"öüóőúéáűíÖÜÓŐÚÉÁŰÍ|€ß$Łł¤<>#&@{}Đ[]đ+!%=×)(.- ";
+    ASSERT_EQ(all.size(), 108u);
+    // Two names, as an entry holds 98 characters; each begins with a letter so no blank is lost.
+    const std::u16string first = all.substr(0, 98);
+    const std::u16string second = u"x" + all.substr(98);
+    appendLeaderboardEntry(first.c_str(), 1);
+    appendLeaderboardEntry(second.c_str(), 2);
+    appendLeaderboardEntry(u"&#337ő;", 3);   // looks like the escape, but a name cannot hold ";"
+    readLeaderboard();
+    EXPECT_EQ(shown(), (Shown{{u"&#337ő;,", 3}, {second + u",", 2}, {first + u",", 1}}));
+
+    // Characters up to 255 keep their own single byte.
+    const std::string bytes = fileBytes(path);
+    EXPECT_NE(bytes.find("\xF6\xFC\xF3&#337;\xFA"), std::string::npos);
+    EXPECT_NE(bytes.find("&#8364;"), std::string::npos);
+}
+
+TEST_F(LeaderboardFile, MissingFileKeepsThePreviousReading)
+{
+    readLeaderboard();
+    EXPECT_EQ(leaderboard.leaderboardCount, 0);
+    writeFile(path, "Anna,5\n");
+    readLeaderboard();
+    std::remove(path);
+    readLeaderboard();
+    EXPECT_EQ(shown(), (Shown{{u"Anna,", 5}}));
+    writeFile(path, "");
+    readLeaderboard();
+    EXPECT_EQ(leaderboard.leaderboardCount, 0);
+}
+
+TEST_F(LeaderboardFile, HugeFileIsReadUpToTheLimitInWholeLines)
+{
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "Top,50\n";
+        const std::string filler = "a,1\n";
+        std::string block;
+        for (int i = 0; i < 4096; ++i) block += filler;
+        while (static_cast<size_t>(out.tellp()) < leaderboardReadLimit + 7) out << block;
+        out << "Late,99\n";
+    }
+    readLeaderboard();
+    ASSERT_EQ(leaderboard.leaderboardCount, 7);
+    EXPECT_EQ(shown()[0], (std::pair<std::u16string, int>{u"Top,", 50}));
+    EXPECT_EQ(shown()[1].second, 1);
+}
+
+TEST_F(LeaderboardFile, AppendCreatesTheFileAndKeepsOrder)
+{
+    appendLeaderboardEntry(u"Bela", 12);
+    appendLeaderboardEntry(u"Cili", 7);
+    EXPECT_EQ(fileBytes(path), "Bela,12\nCili,7\n");
+    leaderboard.path = "no-such-dir/rang.lst";
+    appendLeaderboardEntry(u"Dani", 1);   // silently lost
+    leaderboard.path = path;
+    EXPECT_EQ(fileBytes(path), "Bela,12\nCili,7\n");
+}
+
+class LeaderboardScreen : public ScreenTest {};
+
+TEST_F(LeaderboardScreen, RowsStandWhereTheFontsPutThem)
+{
+    ASSERT_TRUE(testing_support::openFontsOnce());
+    leaderboard = Leaderboard{};
+    parse("Anna,5\nBela,12\nCili,7\n");
+    shell.mouseX = 0;
+    shell.mouseY = 0;
+    freeParticles();   // only the texts are looked at
+    drawLeaderboard(0);
+    // Brightest pixel of each row's band around its centre line.
+    auto rowInk = [&](int yTop, int yBottom) {
+        int ink = 0;
+        for (int y = yTop; y < yBottom; ++y)
+            for (int x = 0; x < 1000; ++x)
+                if ((pixel(x, y) & 0xFF) > 128) ++ink;
+        return ink;
+    };
+    const int title = rowInk(140, 180);    // 20 %, Title
+    const int second = rowInk(262, 282);   // 34 %, Normal
+    const int third = rowInk(320, 336);    // 41 %, Small
+    EXPECT_GT(title, 0);
+    EXPECT_GT(second, 0);
+    EXPECT_GT(third, 0);
+    EXPECT_GT(title, 2 * second);           // the title font is much larger
+    EXPECT_EQ(rowInk(360, 420), 0);         // no fourth row
+    EXPECT_GT(rowInk(680, 712), 0);         // "Visszalépés"
+    leaderboard = Leaderboard{};
+}

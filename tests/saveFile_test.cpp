@@ -1,0 +1,470 @@
+#include "persist/saveFile.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "game/mobiles.hpp"
+#include "game/player.hpp"
+#include "game/score.hpp"
+#include "render/particles.hpp"
+#include "world/palette.hpp"
+
+namespace {
+
+// A grid from digit rows given top row first, laid out like the world (column after column, row 0 first).
+std::vector<CellCode> gridFromRows(const std::vector<std::string>& rowsTopDown)
+{
+    const int height = int(rowsTopDown.size());
+    const int width = int(rowsTopDown[0].size());
+    std::vector<CellCode> cells(std::size_t(width) * height);
+    for (int r = 0; r < height; ++r)
+        for (int x = 0; x < width; ++x)
+            cells[std::size_t(x) * height + (height - 1 - r)] = CellCode(rowsTopDown[r][x] - '0');
+    return cells;
+}
+
+std::string encodeRows(const std::vector<std::string>& rowsTopDown)
+{
+    std::string out;
+    encodeSaveCells(gridFromRows(rowsTopDown).data(), int(rowsTopDown[0].size()), int(rowsTopDown.size()), out);
+    return out;
+}
+
+SaveHeader smallHeader(int width, int height)
+{
+    SaveHeader h;
+    h.timeStamp = 1700000000;
+    h.settings = GameSettings{width, height, 3, 450, 6000};
+    h.playerX10 = 15;
+    h.playerY10 = 12;
+    h.score = 12;
+    return h;
+}
+
+// A width x height grid with the Border ring and random codes inside.
+std::vector<CellCode> ringedGrid(int width, int height, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<CellCode> cells(std::size_t(width) * height);
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y) {
+            const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+            // Long runs as well as single cells, so both item kinds appear.
+            const int code = edge ? 2 : (y < height / 3 ? 1 : int(rng() % 4));
+            cells[std::size_t(x) * height + y] = CellCode(code);
+        }
+    return cells;
+}
+
+std::string saveText(const SaveHeader& h, const std::vector<CellCode>& cells)
+{
+    std::string text;
+    encodeSaveHeader(h, text);
+    encodeSaveCells(cells.data(), h.settings.worldWidth, h.settings.worldHeight, text);
+    return text;
+}
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+// ---------- the format ----------
+
+TEST(SaveFile, CellEncodingExamples)
+{
+    struct Case {
+        std::vector<std::string> rows;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{"2000001112"}, "2,(5)0,1,1,1,2,"},
+        {{"1111"}, "1,1,1,1,"},                    // a run of 4 is written cell by cell
+        {{"11111"}, "(5)1,"},                      // a run of 5 is one item
+        {{"3111122222"}, "3,1,1,1,1,(5)2,"},
+        {{"000", "000"}, "0,0,0,0,0,0,"},          // a row ends every run
+        {{"00000", "00000"}, "(5)0,(5)0,"},
+        {{"123", "000"}, "1,2,3,0,0,0,"},          // the top row comes first
+        {{"1"}, "1,"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(encodeRows(c.rows), c.text) << c.rows[0];
+
+    // The top row of a generated 2000-wide world is all Border.
+    const std::string top(2000, '2');
+    EXPECT_EQ(encodeRows({top, "2" + std::string(1998, '0') + "2"}), "(2000)2,2,(1998)0,2,");
+}
+
+TEST(SaveFile, HeaderIsNineCommaTerminatedItems)
+{
+    SaveHeader h = smallHeader(2000, 2000);
+    h.playerX10 = 123;
+    h.playerY10 = 6010;
+    h.score = 0;
+    std::string text;
+    encodeSaveHeader(h, text);
+    EXPECT_EQ(text, "1700000000,2000,2000,3,450,6000,123,6010,0,");
+
+    SaveHeader back;
+    std::size_t consumed = 0;
+    ASSERT_TRUE(parseSaveHeader(text + "2,", back, consumed));
+    EXPECT_EQ(consumed, text.size());
+    EXPECT_EQ(back.timeStamp, 1700000000);
+    EXPECT_EQ(back.settings.worldWidth, 2000);
+    EXPECT_EQ(back.settings.enemyInterval, 6000);
+    EXPECT_EQ(back.playerX10, 123);
+    EXPECT_EQ(back.playerY10, 6010);
+}
+
+TEST(SaveFile, ParseGivesBackEveryCell)
+{
+    const SaveHeader h = smallHeader(37, 23);
+    const std::vector<CellCode> cells = ringedGrid(37, 23, 7);
+    const std::string text = saveText(h, cells);
+    SaveRecord record;
+    ASSERT_TRUE(parseSave(text, record));
+    EXPECT_EQ(record.cells, cells);
+    EXPECT_EQ(record.header.settings.worldHeight, 23);
+    EXPECT_EQ(record.header.score, 12);
+    // An editor's line break at the end is tolerated.
+    EXPECT_TRUE(parseSave(text + "\n", record));
+}
+
+TEST(SaveFile, DamagedTextIsRefused)
+{
+    // A 5 x 5 world: Border ring, one Block and one BlueCube inside.
+    const std::string head = "1700000000,5,5,3,450,6000,15,12,12,";
+    const std::string body = "(5)2,2,0,0,0,2,2,1,0,3,2,2,0,0,0,2,(5)2,";
+    SaveRecord record;
+    ASSERT_TRUE(parseSave(head + body, record));
+
+    const std::string damaged[] = {
+        "",
+        head,                                                   // no cells
+        head + body.substr(0, body.size() - 5),                 // truncated
+        head + body.substr(0, body.size() - 1),                 // last comma missing
+        head + body + "0,",                                     // one item too many
+        head + body + "x",
+        head + "(6)2," + body.substr(5),                        // run past the row's end
+        head + "(0)2,(5)2," + body.substr(5),                   // empty run
+        head + "(-5)2," + body.substr(5),
+        head + "(5)2;" + body.substr(5),                        // wrong separator
+        head + "(5",                                            // run cut off
+        head + "(5)",
+        head + "(99999999999999999999)2," + body.substr(5),
+        head + "(5)4," + body.substr(5),                        // cell code out of range
+        head + "(5)2,2,0,0,0,2,2,4,0,3,2,2,0,0,0,2,(5)2,",
+        head + "(5)2,2,0,0,0,2,2,-1,0,3,2,2,0,0,0,2,(5)2,",
+        head + "(5)2,2,0,0,0,0,2,1,0,3,2,2,0,0,0,2,(5)2,",      // hole in the Border ring
+        head + "(5)2,2,0,0,0,2,2,1,0,3,2,2,0,0,0,2,2,2,0,2,2,",
+        head + "(5)2, 2,0,0,0,2,2,1,0,3,2,2,0,0,0,2,(5)2,",     // stray space
+        "1700000000,5,5,3,450,6000,15,12," + body,              // header one item short
+        "99999999999999999999,5,5,3,450,6000,15,12,12," + body, // time stamp overflows
+        "1700000000,5,5,3,450,6000,15,12,2147483648," + body,   // score overflows 32 bits
+        "1700000000,(5)5,5,3,450,6000,15,12,12," + body,
+        "1700000000,7,5,3,450,6000,15,12,12," + body,           // announced width does not match
+        "1700000000,5,6,3,450,6000,15,12,12," + body,
+    };
+    for (const std::string& text : damaged) EXPECT_FALSE(parseSave(text, record)) << text;
+}
+
+TEST(SaveFile, HeaderBounds)
+{
+    struct Case {
+        GameSettings s;
+        int px10, py10, score;
+        bool ok;
+    };
+    const Case cases[] = {
+        {{2000, 2000, 3, 450, 6000}, 10000, 6010, 10, true},     // defaults
+        {{10, 20, 0, 150, 2000}, 50, 30, 0, true},               // slider minimums
+        {{3000, 3000, 50, 800, 20000}, 15000, 10, 10, true},     // slider maximums, 4.5 million particles
+        {{70, 56, 2, 450, 6000}, 350, 20, 10, true},             // the menu's world
+        {{3, 5, 0, 50, 100}, 10, 10, 0, true},                   // smallest that loads
+        {{5, 10, 100, 2000, 3600000}, 10, 10, 1000000000, true}, // outside the sliders, inside the bounds
+        {{2, 20, 3, 450, 6000}, 10, 10, 10, false},
+        {{3001, 20, 3, 450, 6000}, 10, 10, 10, false},
+        {{10, 4, 3, 450, 6000}, 10, 10, 10, false},
+        {{10, 3001, 3, 450, 6000}, 10, 10, 10, false},
+        {{10, 20, -1, 450, 6000}, 10, 10, 10, false},
+        {{10, 20, 101, 450, 6000}, 10, 10, 10, false},
+        {{3000, 3000, 51, 450, 6000}, 10, 10, 10, false},        // too many particles
+        {{10, 20, 3, 49, 6000}, 10, 10, 10, false},
+        {{10, 20, 3, 0, 6000}, 10, 10, 10, false},
+        {{10, 20, 3, 2001, 6000}, 10, 10, 10, false},
+        {{10, 20, 3, 450, 99}, 10, 10, 10, false},
+        {{10, 20, 3, 450, 3600001}, 10, 10, 10, false},
+        {{10, 20, 3, 450, 6000}, 10, 10, -1, false},
+        {{10, 20, 3, 450, 6000}, 10, 10, 1000000001, false},
+        {{10, 20, 3, 450, 6000}, 9, 10, 10, false},              // player in the left Border column
+        {{10, 20, 3, 450, 6000}, 87, 10, 10, false},             // right edge past column 9's left edge
+        {{10, 20, 3, 450, 6000}, 86, 10, 10, true},
+        {{10, 20, 3, 450, 6000}, 10, 9, 10, false},
+        {{10, 20, 3, 450, 6000}, 10, 182, 10, false},            // top past row 19's lower edge
+        {{10, 20, 3, 450, 6000}, 10, 181, 10, true},
+    };
+    for (const Case& c : cases) {
+        SaveHeader h;
+        h.settings = c.s;
+        h.playerX10 = c.px10;
+        h.playerY10 = c.py10;
+        h.score = c.score;
+        EXPECT_EQ(saveHeaderInBounds(h), c.ok) << c.s.worldWidth << "x" << c.s.worldHeight << " density "
+                                              << c.s.particleDensity << " gravity " << c.s.gravity << " interval "
+                                              << c.s.enemyInterval << " player " << c.px10 << "," << c.py10
+                                              << " score " << c.score;
+    }
+}
+
+// ---------- the slots ----------
+
+class SaveSlotsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Each test has a directory of its own: the plain and the sanitizer tests run side by side.
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = std::string("saveSlots_") + info->name() + "_" + std::to_string(getpid());
+        mkdir(dir_.c_str(), 0755);
+        saveSlots.saveDirectory = dir_.c_str();
+        freeMobiles();
+    }
+    void TearDown() override
+    {
+        for (int n = 0; n < saveSlotCount; ++n) {
+            std::remove(slotPath(n).c_str());
+            std::remove((slotPath(n) + ".tmp").c_str());
+        }
+        rmdir(dir_.c_str());
+        saveSlots.saveDirectory = "saves";
+        freeMobiles();
+    }
+    // A running game of the given size: ringed grid, player at (12.37, 5.5), score 17.
+    GameSettings startGame(int width, int height, unsigned seed = 1)
+    {
+        GameSettings s{width, height, 4, 300, 5000};
+        setWorldSize(width, height);
+        allocateWorldGrid();
+        world.cells = ringedGrid(width, height, seed);
+        player.playerX = 12.37f;
+        player.playerY = 5.5f;
+        scoreState.score = 17;
+        return s;
+    }
+    std::string dir_;
+};
+
+TEST_F(SaveSlotsTest, SaveThenLoadRestoresTheGame)
+{
+    const GameSettings saved = startGame(40, 30);
+    const std::vector<CellCode> cells = world.cells;
+    const auto before = std::time(nullptr);
+    ASSERT_TRUE(saveGame(saved));
+    const auto after = std::time(nullptr);
+
+    // The file: the exact text, one line, a comma at the end.
+    const std::string bytes = fileBytes(slotPath(0));
+    const std::size_t firstComma = bytes.find(',');
+    ASSERT_NE(firstComma, std::string::npos);
+    const long long stamp = std::stoll(bytes.substr(0, firstComma));
+    EXPECT_GE(stamp, before);
+    EXPECT_LE(stamp, after);
+    std::string expected = ",40,30,4,300,5000,123,55,17,";
+    encodeSaveCells(cells.data(), 40, 30, expected);
+    EXPECT_EQ(bytes.substr(firstComma), expected);
+    EXPECT_EQ(bytes.back(), ',');
+    EXPECT_EQ(bytes.find('\n'), std::string::npos);
+    EXPECT_FALSE(exists(slotPath(0) + ".tmp"));
+    EXPECT_TRUE(saveSlots.saveSlotUsed[0]);
+
+    // Another game runs meanwhile.
+    startGame(60, 50, 2);
+    player.playerX = 30.0f;
+    scoreState.score = 3;
+    GameSettings settings{100, 100, 1, 700, 9000};
+    mobileList.mobiles = new Mobile{};
+
+    ASSERT_TRUE(loadGame(settings, 0));
+    EXPECT_EQ(settings.worldWidth, 40);
+    EXPECT_EQ(settings.worldHeight, 30);
+    EXPECT_EQ(settings.particleDensity, 4);
+    EXPECT_EQ(settings.gravity, 300);
+    EXPECT_EQ(settings.enemyInterval, 5000);
+    EXPECT_EQ(world.worldWidth, 40);
+    EXPECT_EQ(world.worldHeight, 30);
+    EXPECT_EQ(world.cells, cells);
+    EXPECT_EQ(player.playerX, 12.3f);   // the tenths are kept, the rest is lost
+    EXPECT_EQ(player.playerY, 5.5f);
+    EXPECT_EQ(player.playerZ, 0.375f);
+    EXPECT_EQ(scoreState.score, 17);
+    EXPECT_EQ(world.gravityPerMs2, gravityFromSetting(300));
+    EXPECT_EQ(palettes.columnPalettes.size(), 40u);
+    EXPECT_EQ(particleTable.particlesPerColumn, 4 * 30 / 100);
+    EXPECT_EQ(particleTable.columns, 40);
+    EXPECT_EQ(mobileList.mobiles, nullptr);
+}
+
+TEST_F(SaveSlotsTest, SaveGoesToTheFirstFreeSlot)
+{
+    struct Case {
+        std::vector<int> present;
+        int expected;
+    };
+    const Case cases[] = {
+        {{}, 0},
+        {{0, 2}, 1},
+        {{1, 2, 3}, 0},
+        {{0, 1, 2, 3}, 4},
+        {{0, 1, 2, 3, 4}, 4},   // slot 4 is overwritten from then on
+    };
+    const GameSettings s = startGame(20, 20);
+    for (const Case& c : cases) {
+        for (int n = 0; n < saveSlotCount; ++n) std::remove(slotPath(n).c_str());
+        for (int n : c.present) writeFile(slotPath(n), "old");
+        ASSERT_TRUE(saveGame(s));
+        for (int n = 0; n < saveSlotCount; ++n) {
+            const std::string bytes = fileBytes(slotPath(n));
+            const bool written = bytes.size() > 3;
+            EXPECT_EQ(written, n == c.expected) << "slot " << n << " expected " << c.expected;
+            EXPECT_EQ(saveSlots.saveSlotUsed[n], written || bytes == "old") << "slot " << n;
+        }
+    }
+}
+
+TEST_F(SaveSlotsTest, DamagedFileLoadsNothing)
+{
+    GameSettings s = startGame(30, 25);
+    ASSERT_TRUE(saveGame(s));
+    const std::string good = fileBytes(slotPath(0));
+
+    startGame(20, 20, 9);
+    const std::vector<CellCode> runningCells = world.cells;
+    const GameSettings running = s = GameSettings{20, 20, 4, 300, 5000};
+    player.playerX = 4.25f;
+    mobileList.mobiles = new Mobile{};
+    const Mobile* mobiles = mobileList.mobiles;
+
+    const std::string damaged[] = {
+        good.substr(0, good.size() / 2),                 // truncated
+        good.substr(0, good.size() - 2) + "4,",          // bad last cell
+        "x",
+        "",
+    };
+    for (const std::string& bytes : damaged) {
+        writeFile(slotPath(0), bytes);
+        EXPECT_FALSE(loadGame(s, 0));
+        EXPECT_EQ(s.worldWidth, running.worldWidth);
+        EXPECT_EQ(world.worldWidth, 20);
+        EXPECT_EQ(world.cells, runningCells);
+        EXPECT_EQ(player.playerX, 4.25f);
+        EXPECT_EQ(mobileList.mobiles, mobiles);
+    }
+    std::remove(slotPath(0).c_str());
+    EXPECT_FALSE(loadGame(s, 0));   // no file at all
+    EXPECT_FALSE(loadGame(s, 5));
+    EXPECT_FALSE(loadGame(s, -1));
+}
+
+TEST_F(SaveSlotsTest, SaveIntoMissingDirectoryFails)
+{
+    const GameSettings s = startGame(20, 20);
+    const std::string missing = dir_ + "/none";
+    saveSlots.saveDirectory = missing.c_str();
+    EXPECT_FALSE(saveGame(s));
+    EXPECT_FALSE(exists(missing));   // the game never creates it
+    saveSlots.saveDirectory = dir_.c_str();
+}
+
+TEST_F(SaveSlotsTest, FailingWriteKeepsTheOldSave)
+{
+    const GameSettings s = startGame(200, 200);
+    for (int n = 0; n < 4; ++n) writeFile(slotPath(n), "old");
+    ASSERT_TRUE(saveGame(s));   // into slot 4
+    const std::string old = fileBytes(slotPath(4));
+
+    // The disk "fills up" after 1000 bytes: the next save into slot 4 must fail and leave it alone.
+    world.cells[5 * 200 + 7] = CellCode::Empty;
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool ok = saveGame(s);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(fileBytes(slotPath(4)), old);
+    EXPECT_FALSE(exists(slotPath(4) + ".tmp"));
+}
+
+TEST_F(SaveSlotsTest, RefusesToWriteWhatCouldNotLoad)
+{
+    GameSettings s = startGame(20, 20);
+    player.playerX = 0.5f;   // inside the Border column: no game in progress gets there
+    EXPECT_FALSE(saveGame(s));
+    player.playerX = 5.0f;
+    s.worldWidth = 21;       // settings that do not describe the grid
+    EXPECT_FALSE(saveGame(s));
+    EXPECT_FALSE(exists(slotPath(0)));
+}
+
+TEST_F(SaveSlotsTest, ScanReadsHeadersAndFlagsDamage)
+{
+    std::string header;
+    SaveHeader h = smallHeader(2000, 2000);
+    h.timeStamp = 1000;
+    h.score = 42;
+    encodeSaveHeader(h, header);
+    writeFile(slotPath(1), header + "(2000)2,");   // only the header counts here
+    writeFile(slotPath(3), "hello");
+    writeFile(slotPath(4), "1000,2000,2000,3,450,6000,10000,6010,-5,");   // a negative score
+
+    int64_t times[saveSlotCount] = {7, 7, 7, 7, 7};
+    int32_t scores[saveSlotCount] = {7, 7, 7, 7, 7};
+    bool readable[saveSlotCount] = {};
+    scanSaveSlots(times, scores, readable);
+    const bool used[saveSlotCount] = {false, true, false, true, true};
+    for (int n = 0; n < saveSlotCount; ++n) EXPECT_EQ(saveSlots.saveSlotUsed[n], used[n]) << n;
+    EXPECT_TRUE(readable[1]);
+    EXPECT_FALSE(readable[3]);
+    EXPECT_FALSE(readable[4]);
+    EXPECT_EQ(times[1], 1000);
+    EXPECT_EQ(scores[1], 42);
+    EXPECT_EQ(times[0], 7);   // untouched where there is no file
+    EXPECT_EQ(scores[3], 7);
+
+    deleteSave(3);
+    scanSaveSlots(nullptr, nullptr, nullptr);
+    EXPECT_FALSE(saveSlots.saveSlotUsed[3]);
+    EXPECT_TRUE(saveSlots.saveSlotUsed[1]);
+    EXPECT_EQ(slotPath(2), dir_ + "/game2.save");
+}

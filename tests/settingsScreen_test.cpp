@@ -1,0 +1,131 @@
+#include "ui/settingsScreen.hpp"
+
+#include <gtest/gtest.h>
+
+#include "testSupport.hpp"
+#include "world/settings.hpp"
+
+TEST(SettingsScreen, SliderValueFollowsThePointer)
+{
+    struct Case {
+        int j, x, width, expected;
+    };
+    const Case cases[] = {
+        {2, 510, 1000, 26},      // 26.25 truncated
+        {2, 300, 1000, 0},       // at 30 % of W: the minimum
+        {3, 0, 1000, 150},
+        {1, 299, 1000, 20},
+        {0, 701, 1000, 3000},    // right of 70 %: the maximum
+        {4, 999, 1000, 20000},
+        {0, 500, 1000, 1505},
+        {4, 650, 1000, 17750},
+        {3, 1000, 1920, 508},    // 150 + trunc(424 * 650 / 768)
+    };
+    for (const Case& c : cases) EXPECT_EQ(sliderValueAt(c.j, c.x, c.width), c.expected) << c.j << " " << c.x;
+}
+
+namespace {
+
+class SettingsDraw : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        testing_support::openFontsOnce();
+        settings = GameSettings{};
+    }
+    GameSettings settings;
+};
+
+}  // namespace
+
+TEST_F(SettingsDraw, DragSetsOnlyTheSliderWhoseBandHoldsThePointer)
+{
+    struct Case {
+        int x, y;
+        bool drag;
+        GameSettings expected;
+    };
+    const GameSettings d{};
+    const Case cases[] = {
+        {510, 408, true, {d.worldWidth, d.worldHeight, 26, d.gravity, d.enemyInterval}},
+        {510, 408, false, d},
+        {250, 153, true, {10, d.worldHeight, d.particleDensity, d.gravity, d.enemyInterval}},   // just below 19 %
+        {250, 247, true, {10, d.worldHeight, d.particleDensity, d.gravity, d.enemyInterval}},   // just above 31 %
+        {250, 152, true, d},                                    // on the band's upper edge
+        {250, 248, true, d},                                    // on its lower edge
+        {800, 300, true, {d.worldWidth, 3000, d.particleDensity, d.gravity, d.enemyInterval}},
+        {0, 616, true, d},                                      // x = 0 is outside every band
+        {1, 616, true, {d.worldWidth, d.worldHeight, d.particleDensity, d.gravity, 2000}},
+        {500, 696, true, d},                                    // the back button's row
+    };
+    for (const Case& c : cases) {
+        settings = GameSettings{};
+        shell.mouseX = c.x;
+        shell.mouseY = c.y;
+        drawSettings(0, settings, c.drag);
+        EXPECT_EQ(settings.worldWidth, c.expected.worldWidth) << c.x << "," << c.y;
+        EXPECT_EQ(settings.worldHeight, c.expected.worldHeight) << c.x << "," << c.y;
+        EXPECT_EQ(settings.particleDensity, c.expected.particleDensity) << c.x << "," << c.y;
+        EXPECT_EQ(settings.gravity, c.expected.gravity) << c.x << "," << c.y;
+        EXPECT_EQ(settings.enemyInterval, c.expected.enemyInterval) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(SettingsDraw, KnobsStandWhereTheirValuesPutThem)
+{
+    settings.particleDensity = 60;   // outside the range, as a save may hold it
+    shell.mouseX = 0;
+    shell.mouseY = 0;
+    drawSettings(0, settings, false);
+    // Defaults: width 2000 -> x = 10 * (1990 * 40 / 2990 + 30) = 566.2, at y = 200.
+    EXPECT_EQ(sliderKnobX(0, 2000, 1000), 566);
+    EXPECT_EQ(pixel(566, 200), 0xFFFFFFu);
+    EXPECT_EQ(pixel(566, 215), 0xFFFFFFu);    // inside the radius of 20
+    EXPECT_EQ(pixel(566, 228), 0u);
+    // Density 60 of 0..50 is drawn past the line's right end (700) at x = 780.
+    EXPECT_EQ(sliderKnobX(2, 60, 1000), 780);
+    EXPECT_EQ(pixel(780, 408), 0xFFFFFFu);
+    EXPECT_EQ(pixel(740, 408), 0u);          // the line itself ends at 700
+    EXPECT_EQ(pixel(650, 408), 0xFFFFFFu);
+    EXPECT_EQ(settings.particleDensity, 60);   // clamped only when dragged
+    // Far-off values keep within SDL_gfx's coordinate range.
+    EXPECT_LE(sliderKnobX(4, 2147483647, 1000), 32767);
+    EXPECT_GE(sliderKnobX(4, -2147483647, 1000), -32768);
+}
+
+TEST_F(SettingsDraw, PressThatOpensTheScreenDoesNotMoveASlider)
+{
+    testing_support::startDummyVideo();
+    gameSettings = GameSettings{};
+    shell.currentScreen = ScreenId::MainMenu;
+    shell.leftHeld = shell.clickConsumed = false;
+    auto send = [](Uint8 type, int x = 0, int y = 0) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = static_cast<Uint16>(x);
+            e.motion.y = static_cast<Uint16>(y);
+        } else if (type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP) {
+            e.button.button = SDL_BUTTON_LEFT;
+        }
+        routeEvent(e);
+    };
+    // "Beállítások" at 60 % lies in the gravity slider's band (58 % to 70 %).
+    send(SDL_MOUSEMOTION, 500, 480);
+    send(SDL_MOUSEBUTTONDOWN);
+    ASSERT_EQ(shell.currentScreen, ScreenId::SettingsMenu);
+    send(SDL_USEREVENT);
+    send(SDL_USEREVENT);
+    EXPECT_EQ(gameSettings.gravity, 450);
+    send(SDL_MOUSEBUTTONUP);
+    send(SDL_MOUSEBUTTONDOWN);
+    send(SDL_USEREVENT);
+    EXPECT_EQ(gameSettings.gravity, 475);   // 150 + 200 * 650 / 400
+    send(SDL_MOUSEMOTION, 100, 480);
+    send(SDL_USEREVENT);
+    EXPECT_EQ(gameSettings.gravity, 150);
+    send(SDL_MOUSEBUTTONUP);
+    shell.currentScreen = ScreenId::MainMenu;
+    gameSettings = GameSettings{};
+}

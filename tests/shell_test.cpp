@@ -1,0 +1,435 @@
+#include <gtest/gtest.h>
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstring>
+#include "app/shell.hpp"
+#include "game/score.hpp"
+#include "persist/saveFile.hpp"
+#include "testSupport.hpp"
+#include "ui/pauseMenu.hpp"
+#include "ui/text.hpp"
+#include "game/mobiles.hpp"
+#include "render/particles.hpp"
+#include "world/generator.hpp"
+#include "world/grid.hpp"
+#include "world/palette.hpp"
+#include "world/settings.hpp"
+
+namespace {
+
+SDL_Event keyPress(Uint16 unicode, SDLKey sym = SDLK_UNKNOWN)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_KEYDOWN;
+    e.key.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.unicode = unicode;
+    return e;
+}
+
+SDL_Event motion(int x, int y)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<Uint16>(x);
+    e.motion.y = static_cast<Uint16>(y);
+    return e;
+}
+
+// A button event; its own coordinates are deliberately elsewhere than the pointer.
+SDL_Event button(Uint8 type, Uint8 which, int x = 7, int y = 7)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = type;
+    e.button.type = type;
+    e.button.button = which;
+    e.button.x = static_cast<Uint16>(x);
+    e.button.y = static_cast<Uint16>(y);
+    return e;
+}
+
+SDL_Event ofType(Uint8 type)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = type;
+    return e;
+}
+
+// The shell on an off-screen 1000x800 screen, at the main menu with nothing held.
+// (A fixture named after the module would clash with the shell's own record.)
+class Flow {
+public:
+    Flow()
+    {
+        testing_support::startDummyVideo();
+        surface_ = testing_support::makeSurface(1000, 800);
+        testing_support::fillSurface(surface_, 0, 0, 0);
+        shell.screen = surface_;
+        shell.currentScreen = ScreenId::MainMenu;
+        shell.mouseX = 0;
+        shell.mouseY = 0;
+        shell.leftHeld = shell.rightHeld = shell.clickConsumed = false;
+        shell.backgroundColour = SDL_MapRGB(surface_->format, 40, 0, 0);
+        scoreState.playerHit = false;
+        pauseMenu = PauseMenu{};
+    }
+    ~Flow()
+    {
+        scoreState.playerHit = false;
+        freeTextSurface();
+        shell.screen = nullptr;
+        SDL_FreeSurface(surface_);
+        shell.currentScreen = ScreenId::MainMenu;
+    }
+    Uint32 pixel(int x, int y) const { return testing_support::pixelAt(surface_, x, y); }
+    SDL_Surface* surface_ = nullptr;
+};
+
+void route(const SDL_Event& e)
+{
+    routeEvent(e);
+}
+
+void clickAt(int x, int y)
+{
+    route(motion(x, y));
+    route(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
+    route(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
+}
+
+void escape()
+{
+    route(keyPress(27, SDLK_ESCAPE));
+}
+
+// Item centres on the 1000x800 screen.
+constexpr int itemY[6] = {336, 408, 480, 552, 624, 696};
+
+}  // namespace
+
+TEST(Shell, EscapeOnTheMainMenuQuits)
+{
+    Flow flow;
+    escape();
+    EXPECT_EQ(shell.currentScreen, ScreenId::Quit);
+}
+
+TEST(Shell, OnlyTheEscapeCharacterCountsAsEscape)
+{
+    Flow flow;
+    // Keys are told apart by their translated character: a press without one is no Escape.
+    route(keyPress(0, SDLK_ESCAPE));
+    route(keyPress('a', SDLK_a));
+    route(keyPress(336));    // "Ő", beyond the key-name table
+    route(keyPress(65535));
+    route(keyPress(13, SDLK_RETURN));
+    EXPECT_EQ(shell.currentScreen, ScreenId::MainMenu);
+    route(keyPress(27));
+    EXPECT_EQ(shell.currentScreen, ScreenId::Quit);
+}
+
+TEST(Shell, MainMenuItemsLeadToTheirScreens)
+{
+    Flow flow;
+    const ScreenId targets[6] = {ScreenId::NewGame,           ScreenId::LoadMenu,   ScreenId::SettingsMenu,
+                                 ScreenId::LeaderboardScreen, ScreenId::HelpScreen, ScreenId::Quit};
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        shell.currentScreen = ScreenId::MainMenu;
+        clickAt(500, itemY[k]);
+        EXPECT_EQ(shell.currentScreen, targets[k]);
+    }
+}
+
+TEST(Shell, ClicksOutsideTheItemsDoNothing)
+{
+    Flow flow;
+    for (auto [x, y] : {std::pair{500, 370}, {500, 368}, {350, 336}, {650, 696}, {500, 100}, {0, 0}}) {
+        SCOPED_TRACE(testing::Message() << x << ", " << y);
+        clickAt(x, y);
+        EXPECT_EQ(shell.currentScreen, ScreenId::MainMenu);
+    }
+}
+
+TEST(Shell, AClickIsTestedAtTheLastMotionPosition)
+{
+    Flow flow;
+    // Before any motion the pointer is (0, 0), whatever the button event says.
+    route(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 500, itemY[5]));
+    EXPECT_EQ(shell.currentScreen, ScreenId::MainMenu);
+    route(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 500, itemY[5]));
+
+    route(motion(500, itemY[0]));
+    route(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 500, itemY[5]));
+    EXPECT_EQ(shell.currentScreen, ScreenId::NewGame);
+    EXPECT_EQ(shell.mouseX, 500);
+    EXPECT_EQ(shell.mouseY, itemY[0]);
+}
+
+TEST(Shell, OtherButtonsAndTheQuitRequestChangeNothing)
+{
+    Flow flow;
+    route(motion(500, itemY[5]));   // over "Kilépés"
+    for (Uint8 which : {Uint8(SDL_BUTTON_MIDDLE), Uint8(SDL_BUTTON_WHEELUP), Uint8(SDL_BUTTON_WHEELDOWN)}) {
+        SCOPED_TRACE(int(which));
+        route(button(SDL_MOUSEBUTTONDOWN, which));
+        EXPECT_FALSE(shell.leftHeld);
+        EXPECT_FALSE(shell.rightHeld);
+        route(button(SDL_MOUSEBUTTONUP, which));
+    }
+    route(ofType(SDL_QUIT));
+    route(ofType(SDL_ACTIVEEVENT));
+    EXPECT_EQ(shell.currentScreen, ScreenId::MainMenu);
+    EXPECT_FALSE(shell.clickConsumed);
+}
+
+TEST(Shell, ButtonsAreTrackedAndTheSettingsPressIsConsumed)
+{
+    Flow flow;
+    route(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT));
+    EXPECT_TRUE(shell.rightHeld);
+    route(motion(500, itemY[2]));
+    route(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
+    EXPECT_EQ(shell.currentScreen, ScreenId::SettingsMenu);
+    EXPECT_TRUE(shell.leftHeld);
+    EXPECT_TRUE(shell.clickConsumed);
+    // Releasing the right button leaves the left alone, and the other way round.
+    route(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT));
+    EXPECT_FALSE(shell.rightHeld);
+    EXPECT_TRUE(shell.leftHeld);
+    EXPECT_TRUE(shell.clickConsumed);
+    route(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
+    EXPECT_FALSE(shell.leftHeld);
+    EXPECT_FALSE(shell.clickConsumed);
+    // A new press on the settings screen is not consumed.
+    route(motion(500, 300));
+    route(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
+    EXPECT_TRUE(shell.leftHeld);
+    EXPECT_FALSE(shell.clickConsumed);
+    EXPECT_EQ(shell.currentScreen, ScreenId::SettingsMenu);
+}
+
+TEST(Shell, EscapeFollowsTheScreenFlow)
+{
+    Flow flow;
+    struct Case {
+        ScreenId from;
+        bool hit;
+        ScreenId to;
+    };
+    const Case cases[] = {
+        {ScreenId::SettingsMenu, false, ScreenId::MainMenu},
+        {ScreenId::HelpScreen, false, ScreenId::MainMenu},
+        {ScreenId::LeaderboardScreen, false, ScreenId::MainMenu},
+        {ScreenId::LoadMenu, false, ScreenId::MainMenu},
+        {ScreenId::NewGame, false, ScreenId::MainMenu},
+        {ScreenId::StartLoaded, false, ScreenId::MainMenu},
+        {ScreenId::PauseMenu, false, ScreenId::Playing},
+        {ScreenId::Playing, false, ScreenId::PauseMenu},
+        {ScreenId::Playing, true, ScreenId::Playing},   // hit, not yet noticed by the tick
+        {ScreenId::DeathFade, true, ScreenId::NameEntry},
+        {ScreenId::Quit, false, ScreenId::Quit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.from));
+        shell.currentScreen = c.from;
+        scoreState.playerHit = c.hit;
+        pauseMenu.justSaved = pauseMenu.saveFailed = true;
+        escape();
+        EXPECT_EQ(shell.currentScreen, c.to);
+        if (c.to == ScreenId::PauseMenu) {
+            EXPECT_FALSE(pauseMenu.justSaved);
+            EXPECT_FALSE(pauseMenu.saveFailed);
+        }
+    }
+}
+
+TEST(Shell, BackButtonsReturnToTheMainMenu)
+{
+    Flow flow;
+    for (ScreenId from : {ScreenId::SettingsMenu, ScreenId::HelpScreen, ScreenId::LeaderboardScreen}) {
+        SCOPED_TRACE(static_cast<int>(from));
+        shell.currentScreen = from;
+        clickAt(500, 728);   // the lower edge of "Visszalépés"
+        EXPECT_EQ(shell.currentScreen, from);
+        clickAt(500, 696);
+        EXPECT_EQ(shell.currentScreen, ScreenId::MainMenu);
+    }
+}
+
+TEST(Shell, TransientScreensAndTheFadeIgnoreClicks)
+{
+    Flow flow;
+    for (ScreenId from : {ScreenId::NewGame, ScreenId::StartLoaded, ScreenId::DeathFade, ScreenId::NameEntry}) {
+        SCOPED_TRACE(static_cast<int>(from));
+        shell.currentScreen = from;
+        for (int y : itemY) clickAt(500, y);
+        EXPECT_EQ(shell.currentScreen, from);
+    }
+}
+
+TEST(Shell, PauseMenuItemsResumeOrLeave)
+{
+    Flow flow;
+    struct Case {
+        int y;
+        ScreenId to;
+    };
+    // Items at 37, 55 and 64 % of 800; the gaps between them do nothing.
+    for (const Case c : {Case{296, ScreenId::Playing}, Case{440, ScreenId::LoadMenu}, Case{512, ScreenId::MainMenu},
+                         Case{336, ScreenId::PauseMenu}, Case{100, ScreenId::PauseMenu}}) {
+        SCOPED_TRACE(c.y);
+        shell.currentScreen = ScreenId::PauseMenu;
+        clickAt(500, c.y);
+        EXPECT_EQ(shell.currentScreen, c.to);
+    }
+}
+
+TEST(Shell, TheSaveItemReportsWhetherTheSaveWasWritten)
+{
+    Flow flow;
+    const GameSettings savedSettings = gameSettings;
+    gameSettings.worldWidth = 10;
+    gameSettings.worldHeight = 20;
+    newGame(gameSettings);
+    const char* directory = saveSlots.saveDirectory;
+    ::mkdir("shell-test-saves", 0755);
+
+    struct Case {
+        const char* directory;
+        bool written;
+    };
+    for (const Case c : {Case{"shell-test-saves", true}, Case{"no-such-directory", false}}) {
+        SCOPED_TRACE(c.directory);
+        saveSlots.saveDirectory = c.directory;
+        shell.currentScreen = ScreenId::PauseMenu;
+        pauseMenu = PauseMenu{};
+        clickAt(500, 368);   // "Pálya elmentése" at 46 %
+        EXPECT_EQ(shell.currentScreen, ScreenId::PauseMenu);
+        EXPECT_EQ(pauseMenu.justSaved, c.written);
+        EXPECT_EQ(pauseMenu.saveFailed, !c.written);
+    }
+    saveSlots.saveDirectory = "shell-test-saves";
+    EXPECT_EQ(::access(slotPath(0).c_str(), R_OK), 0);
+    std::remove(slotPath(0).c_str());
+    ::rmdir("shell-test-saves");
+    saveSlots.saveDirectory = directory;
+    gameSettings = savedSettings;
+    freeMobiles();
+    freeColumnPalettes();
+    freeWorldGrid();
+    freeParticles();
+}
+
+TEST(Shell, ANewGameStartsPlayOnItsTick)
+{
+    Flow flow;
+    const GameSettings savedSettings = gameSettings;
+    gameSettings.worldWidth = 10;
+    gameSettings.worldHeight = 20;
+    clickAt(500, itemY[0]);
+    ASSERT_EQ(shell.currentScreen, ScreenId::NewGame);
+    route(ofType(SDL_USEREVENT));
+    EXPECT_EQ(shell.currentScreen, ScreenId::Playing);
+    EXPECT_EQ(world.worldWidth, 10);
+    EXPECT_EQ(world.worldHeight, 20);
+    EXPECT_EQ(scoreState.score, 10);
+    gameSettings = savedSettings;
+    freeMobiles();
+    freeColumnPalettes();
+    freeWorldGrid();
+    freeParticles();
+    resetMenuBackdrop();
+}
+
+TEST(Shell, ResumingRendersTheScoreTextAgain)
+{
+    Flow flow;
+    ASSERT_TRUE(testing_support::openFontsOnce());
+    scoreState.score = 42;
+    int w = 0, h = 0;
+    TTF_SizeUTF8(fontFor(FontSlot::Normal), "Pontszámod: 42", &w, &h);
+    for (bool byEscape : {true, false}) {
+        SCOPED_TRACE(byEscape);
+        shell.currentScreen = ScreenId::PauseMenu;
+        drawText(u"Játék folytatása", 50, 37, FontSlot::Highlight);
+        if (byEscape) {
+            escape();
+        } else {
+            clickAt(500, 296);
+        }
+        EXPECT_EQ(shell.currentScreen, ScreenId::Playing);
+        ASSERT_NE(text.textSurface, nullptr);
+        EXPECT_EQ(text.textSurface->w, w);
+        EXPECT_EQ(text.textSurface->h, h);
+    }
+    scoreState.score = 0;
+}
+
+TEST(Shell, ATickClearsTheScreenAndDrawsThePointerLast)
+{
+    Flow flow;
+    testing_support::fillSurface(flow.surface_, 9, 9, 9);
+    route(motion(200, 100));
+    route(ofType(SDL_USEREVENT));
+    EXPECT_EQ(flow.pixel(2, 797), 0x280000u);
+    EXPECT_EQ(flow.pixel(200, 100), 0xFFFF00u);
+    EXPECT_EQ(flow.pixel(210, 110), 0xFFFF00u);
+    EXPECT_EQ(flow.pixel(211, 100), 0x280000u);
+
+    // Once the player is hit no pointer is drawn.
+    scoreState.playerHit = true;
+    route(ofType(SDL_USEREVENT));
+    EXPECT_EQ(flow.pixel(200, 100), 0x280000u);
+}
+
+TEST(Shell, EscapeBeforeTheNewGameTickCancelsIt)
+{
+    Flow flow;
+    clickAt(500, itemY[0]);
+    ASSERT_EQ(shell.currentScreen, ScreenId::NewGame);
+    escape();
+    EXPECT_EQ(shell.currentScreen, ScreenId::MainMenu);
+    route(ofType(SDL_USEREVENT));
+    EXPECT_EQ(shell.currentScreen, ScreenId::MainMenu);
+}
+
+TEST(Shell, TheTimerOnlyPostsATick)
+{
+    Flow flow;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    const ScreenId before = shell.currentScreen;
+    EXPECT_EQ(onTimer(20, nullptr), 20u);
+    EXPECT_EQ(shell.currentScreen, before);
+    ASSERT_EQ(SDL_PollEvent(&e), 1);
+    EXPECT_EQ(e.type, SDL_USEREVENT);
+    EXPECT_EQ(e.user.code, 0);
+    EXPECT_EQ(SDL_PollEvent(&e), 0);
+}
+
+TEST(Shell, ChoosesAModeEvenWhenAnySizeIsAllowed)
+{
+    Flow flow;
+    // The dummy driver allows any size and reports no desktop size.
+    int w = 0, h = 0;
+    chooseVideoMode(w, h);
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    if (info != nullptr && info->current_w > 0 && info->current_h > 0) {
+        EXPECT_EQ(w, info->current_w);
+        EXPECT_EQ(h, info->current_h);
+    } else {
+        EXPECT_EQ(w, 1024);
+        EXPECT_EQ(h, 768);
+    }
+}

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+#include <SDL_ttf.h>
+#include <cstring>
+#include "app/shell.hpp"
+#include "testSupport.hpp"
+#include "ui/text.hpp"
+
+namespace {
+
+class Text : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        ASSERT_TRUE(testing_support::openFontsOnce()) << "fonts missing from resources/";
+    }
+    void TearDown() override
+    {
+        freeTextSurface();
+        ScreenTest::TearDown();
+    }
+    // The screen as it should look with the kept text surface blitted at (x, y) onto black.
+    bool screenShowsTextAt(int x, int y)
+    {
+        SDL_Surface* expected = testing_support::makeSurface(surface_->w, surface_->h);
+        testing_support::fillSurface(expected, 0, 0, 0);
+        SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+        SDL_UpperBlit(text.textSurface, nullptr, expected, &at);
+        bool same = true;
+        for (int py = 0; py < surface_->h && same; ++py)
+            for (int px = 0; px < surface_->w && same; ++px)
+                same = testing_support::pixelAt(expected, px, py) == pixel(px, py);
+        SDL_FreeSurface(expected);
+        return same;
+    }
+    int litPixels() const
+    {
+        int n = 0;
+        for (int y = 0; y < surface_->h; ++y)
+            for (int x = 0; x < surface_->w; ++x) n += pixel(x, y) != 0;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(Text, IsCentredOnItsAnchor)
+{
+    drawText(u"Kilépés", 50, 87, FontSlot::Normal);
+    ASSERT_NE(text.textSurface, nullptr);
+    const int w = text.textSurface->w;
+    const int h = text.textSurface->h;
+    EXPECT_GT(litPixels(), 50);
+    // (50, 87) on 1000x800 is pixel (500, 696).
+    EXPECT_TRUE(screenShowsTextAt(500 - w / 2, 696 - h / 2));
+}
+
+TEST_F(Text, IsClippedAtTheScreenEdge)
+{
+    drawText(u"Tarkonya", 0, 0, FontSlot::Title);
+    ASSERT_NE(text.textSurface, nullptr);
+    EXPECT_TRUE(screenShowsTextAt(-(text.textSurface->w / 2), -(text.textSurface->h / 2)));
+}
+
+TEST_F(Text, FontsFollowTheirSlots)
+{
+    int normalW, normalH, lightW, lightH, titleW, titleH;
+    TTF_SizeUNICODE(fontFor(FontSlot::Normal), reinterpret_cast<const Uint16*>(u"Indítás"), &normalW, &normalH);
+    TTF_SizeUNICODE(fontFor(FontSlot::Highlight), reinterpret_cast<const Uint16*>(u"Indítás"), &lightW, &lightH);
+    TTF_SizeUNICODE(fontFor(FontSlot::Title), reinterpret_cast<const Uint16*>(u"Indítás"), &titleW, &titleH);
+    EXPECT_LT(normalH, lightH);
+    EXPECT_LT(lightH, titleH);
+    EXPECT_STREQ(fontPath(FontSlot::Highlight), "resources/Roboto-Light.ttf");
+    for (FontSlot slot : {FontSlot::Small, FontSlot::Normal, FontSlot::Title})
+        EXPECT_STREQ(fontPath(slot), "resources/Roboto-Thin.ttf");
+    // Any other value is the title font.
+    EXPECT_EQ(fontFor(static_cast<FontSlot>(7)), fontFor(FontSlot::Title));
+    EXPECT_EQ(fontFor(static_cast<FontSlot>(-1)), fontFor(FontSlot::Title));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(fontFor(static_cast<FontSlot>(i)), text.fonts[i]);
+}
+
+TEST_F(Text, KeepsOnlyTheLastRenderedText)
+{
+    drawText(u"Indítás", 50, 42, FontSlot::Normal);
+    ASSERT_NE(text.textSurface, nullptr);
+    const int first = text.textSurface->w;
+    drawText(u"Beállítások", 50, 60, FontSlot::Normal);
+    ASSERT_NE(text.textSurface, nullptr);
+    EXPECT_GT(text.textSurface->w, first);
+    freeTextSurface();
+    EXPECT_EQ(text.textSurface, nullptr);
+    freeTextSurface();   // freeing nothing is harmless
+}
+
+TEST_F(Text, WithoutAFontDrawsNothing)
+{
+    drawText(u"Indítás", 50, 42, FontSlot::Normal);
+    testing_support::fillSurface(surface_, 0, 0, 0);
+    _TTF_Font* saved[4];
+    std::memcpy(saved, text.fonts, sizeof saved);
+    for (auto& font : text.fonts) font = nullptr;
+    drawText(u"Indítás", 50, 42, FontSlot::Normal);
+    drawMenuItem(u"Indítás", 50, 42, 15, 4);
+    std::memcpy(text.fonts, saved, sizeof saved);
+    EXPECT_EQ(text.textSurface, nullptr);
+    EXPECT_EQ(litPixels(), 0);
+}
+
+TEST(TextJoin, ConcatWideJoinsTheUnits)
+{
+    struct Case {
+        const char16_t* a;
+        const char16_t* b;
+        std::u16string joined;
+    };
+    const Case cases[] = {
+        {u"Ábel", u" pontszáma: 12", u"Ábel pontszáma: 12"},
+        {u"", u"x", u"x"},
+        {u"Ő", u"", u"Ő"},
+        {u"", u"", u""},
+    };
+    for (const Case& c : cases) {
+        const std::u16string joined = concatWide(c.a, c.b);
+        EXPECT_EQ(joined, c.joined);
+        EXPECT_EQ(joined.c_str()[joined.size()], u'\0');
+    }
+    EXPECT_EQ(concatWide(u"Ábel", u"!").substr(0, 4), u"Ábel");
+}
