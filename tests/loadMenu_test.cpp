@@ -20,17 +20,9 @@
 
 namespace {
 
-struct DrawnText {
-    std::u16string s;
-    int x, y;
-    FontSlot slot;
-};
-std::vector<DrawnText> drawn;
-
-void record(const char16_t* s, int x, int y, FontSlot slot)
-{
-    drawn.push_back({s, x, y, slot});
-}
+using testing_support::DrawnText;
+std::vector<DrawnText>& drawn = testing_support::drawnTexts;
+constexpr auto record = &testing_support::recordDrawnText;
 
 // A complete save of a 20 x 20 world with the Border ring, made stamp seconds after 1970.
 std::string validSave(long long stamp, int score)

@@ -8,17 +8,9 @@
 
 namespace {
 
-struct DrawnText {
-    std::u16string s;
-    int x, y;
-    FontSlot slot;
-};
-std::vector<DrawnText> drawn;
-
-void record(const char16_t* s, int x, int y, FontSlot slot)
-{
-    drawn.push_back({s, x, y, slot});
-}
+using testing_support::DrawnText;
+std::vector<DrawnText>& drawn = testing_support::drawnTexts;
+constexpr auto record = &testing_support::recordDrawnText;
 
 class MainMenu : public ScreenTest {
 protected:

@@ -9,18 +9,12 @@
 
 namespace {
 
-class ScoreText : public ScreenTest {
+class ScoreText : public FontScreenTest {
 protected:
-    void SetUp() override
-    {
-        ScreenTest::SetUp();
-        ASSERT_TRUE(testing_support::openFontsOnce()) << "fonts missing from resources/";
-    }
     void TearDown() override
     {
-        freeTextSurface();
         scoreState.score = 0;
-        ScreenTest::TearDown();
+        FontScreenTest::TearDown();
     }
 };
 

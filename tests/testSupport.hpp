@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include "app/shell.hpp"
@@ -56,6 +57,20 @@ inline void fillSurface(SDL_Surface* surface, Uint8 r, Uint8 g, Uint8 b)
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, r, g, b));
 }
 
+// One drawText call seen through the text trace.
+struct DrawnText {
+    std::u16string s;
+    int x, y;
+    FontSlot slot;
+};
+inline std::vector<DrawnText> drawnTexts;
+
+// A text trace that keeps every call in drawnTexts.
+inline void recordDrawnText(const char16_t* s, int x, int y, FontSlot slot)
+{
+    drawnTexts.push_back({s, x, y, slot});
+}
+
 }  // namespace testing_support
 
 // A test whose screen is an off-screen 1000x800 surface (resized with useScreen).
@@ -78,4 +93,19 @@ protected:
     }
     Uint32 pixel(int x, int y) const { return testing_support::pixelAt(surface_, x, y); }
     SDL_Surface* surface_ = nullptr;
+};
+
+// A screen test with the fonts open; the kept text surface is freed after each test.
+class FontScreenTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        ASSERT_TRUE(testing_support::openFontsOnce()) << "fonts missing from resources/";
+    }
+    void TearDown() override
+    {
+        freeTextSurface();
+        ScreenTest::TearDown();
+    }
 };

@@ -7,18 +7,8 @@
 
 namespace {
 
-class Text : public ScreenTest {
+class Text : public FontScreenTest {
 protected:
-    void SetUp() override
-    {
-        ScreenTest::SetUp();
-        ASSERT_TRUE(testing_support::openFontsOnce()) << "fonts missing from resources/";
-    }
-    void TearDown() override
-    {
-        freeTextSurface();
-        ScreenTest::TearDown();
-    }
     // The screen as it should look with the kept text surface blitted at (x, y) onto black.
     bool screenShowsTextAt(int x, int y)
     {
