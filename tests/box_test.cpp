@@ -3,28 +3,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include "game/player.hpp"
 #include "render/box.hpp"
 #include "render/camera.hpp"
 #include "render/scene.hpp"
 #include "testSupport.hpp"
+#include "world/generator.hpp"
+#include "world/settings.hpp"
 
 namespace {
 
-struct PaintedFace {
-    Face face;
-    int16_t xs[4];
-    int16_t ys[4];
-    Rgba colour;
-};
+using testing_support::PaintedFace;
+std::vector<PaintedFace>& painted = testing_support::paintedFaces;
+constexpr auto recordFace = &testing_support::recordPaintedFace;
 
-std::vector<PaintedFace> painted;
-
-void recordFace(Face face, const int16_t* xs, const int16_t* ys, Rgba colour)
+void paintWithSdlGfx(Face, const int16_t* xs, const int16_t* ys, Rgba c)
 {
-    PaintedFace f{face, {}, {}, colour};
-    std::memcpy(f.xs, xs, sizeof f.xs);
-    std::memcpy(f.ys, ys, sizeof f.ys);
-    painted.push_back(f);
+    filledPolygonRGBA(shell.screen, xs, ys, 4, c.r, c.g, c.b, c.a);
+    aapolygonRGBA(shell.screen, xs, ys, 4, c.r, c.g, c.b, c.a);
 }
 
 const Rgba topColour{1, 2, 3, 255};
@@ -281,4 +277,44 @@ TEST(Box, SkippingOffScreenFacesLeavesThePictureUnchanged)
     }
     SDL_FreeSurface(reference);
     EXPECT_EQ(differing, 0);
+}
+
+TEST(Box, DefaultWorldLooksAsWhenSdlGfxFillsTheFaces)
+{
+    SDL_Surface* ours = testing_support::makeSurface(1000, 800);
+    SDL_Surface* reference = testing_support::makeSurface(1000, 800);
+    shell.screen = ours;   // the view is sized from the screen
+    std::srand(12345);
+    newGame(GameSettings{});
+    const Box player = playerBox();
+    // The end of the intro zoom, the start of it, and close enough that faces reach far off screen.
+    for (const float distance : {14.0f, 40.0f, 2.5f}) {
+        shell.screen = ours;
+        camera.camDistance = distance;
+        recomputeView();
+        followPlayer(player.x, player.y, player.sizeX);
+        SDL_Surface* targets[2] = {ours, reference};
+        for (SDL_Surface* target : targets) {
+            testing_support::fillSurface(target, 0, 0, 0);
+            shell.screen = target;
+            boxDrawing.paintFace = target == reference ? paintWithSdlGfx : nullptr;
+            renderWorld(0);
+        }
+        boxDrawing.paintFace = nullptr;
+        int differing = 0, painted = 0;
+        for (int y = 0; y < 800; ++y) {
+            for (int x = 0; x < 1000; ++x) {
+                const Uint32 p = testing_support::pixelAt(ours, x, y);
+                if (p != testing_support::pixelAt(reference, x, y)) ++differing;
+                if (p != 0) ++painted;
+            }
+        }
+        EXPECT_EQ(differing, 0) << distance;
+        EXPECT_GT(painted, 100000) << distance;
+    }
+    shell.screen = nullptr;
+    camera = Camera{};
+    freeViewCache();
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(reference);
 }

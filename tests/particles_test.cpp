@@ -10,20 +10,9 @@
 
 namespace {
 
-struct PaintedFace {
-    Face face;
-    int16_t xs[4];
-    int16_t ys[4];
-    Rgba colour;
-};
-
-std::vector<PaintedFace> painted;
-
-void recordFace(Face face, const int16_t* xs, const int16_t* ys, Rgba colour)
-{
-    PaintedFace f{face, {xs[0], xs[1], xs[2], xs[3]}, {ys[0], ys[1], ys[2], ys[3]}, colour};
-    painted.push_back(f);
-}
+using testing_support::PaintedFace;
+std::vector<PaintedFace>& painted = testing_support::paintedFaces;
+constexpr auto recordFace = &testing_support::recordPaintedFace;
 
 // Every particle box on screen paints its front face exactly once.
 int particlesDrawn()

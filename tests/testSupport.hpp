@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include "app/shell.hpp"
+#include "render/box.hpp"
 #include "ui/text.hpp"
 
 namespace testing_support {
@@ -69,6 +70,21 @@ inline std::vector<DrawnText> drawnTexts;
 inline void recordDrawnText(const char16_t* s, int x, int y, FontSlot slot)
 {
     drawnTexts.push_back({s, x, y, slot});
+}
+
+// One face handed to the face painter.
+struct PaintedFace {
+    Face face;
+    int16_t xs[4];
+    int16_t ys[4];
+    Rgba colour;
+};
+inline std::vector<PaintedFace> paintedFaces;
+
+// A face painter that keeps every face in paintedFaces instead of painting it.
+inline void recordPaintedFace(Face face, const int16_t* xs, const int16_t* ys, Rgba colour)
+{
+    paintedFaces.push_back({face, {xs[0], xs[1], xs[2], xs[3]}, {ys[0], ys[1], ys[2], ys[3]}, colour});
 }
 
 }  // namespace testing_support

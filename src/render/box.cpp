@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "app/shell.hpp"
 #include "render/camera.hpp"
+#include "render/faceFill.hpp"
 
 BoxDrawing boxDrawing;
 
@@ -30,7 +31,7 @@ constexpr FaceDef faceTable[5] = {
 void paintOnScreen(const int16_t* xs, const int16_t* ys, Rgba colour)
 {
     if (shell.screen == nullptr) return;
-    filledPolygonRGBA(shell.screen, xs, ys, 4, colour.r, colour.g, colour.b, colour.a);
+    fillPolygon(shell.screen, xs, ys, 4, colour);
     aapolygonRGBA(shell.screen, xs, ys, 4, colour.r, colour.g, colour.b, colour.a);
 }
 

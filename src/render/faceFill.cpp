@@ -1,0 +1,107 @@
+#include "render/faceFill.hpp"
+#include <SDL_gfxPrimitives.h>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int maxCorners = 8;
+
+// A non-horizontal edge, stored from its upper corner (y1 < y2).
+struct Edge {
+    int x1, y1, x2, y2;
+};
+
+// SDL_gfx rounds a 16.16 value half up.
+int roundFixed(int v)
+{
+    return (v >> 16) + ((v & 32768) >> 15);
+}
+
+// Writes pixel over [xa, xb] of row y; the span is already within the clip rectangle.
+void writeSpan(SDL_Surface* surface, int xa, int xb, int y, Uint32 pixel)
+{
+    Uint8* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
+    const int count = xb - xa + 1;
+    switch (surface->format->BytesPerPixel) {
+    case 4:
+        std::fill_n(reinterpret_cast<Uint32*>(row) + xa, count, pixel);
+        break;
+    case 2:
+        std::fill_n(reinterpret_cast<Uint16*>(row) + xa, count, static_cast<Uint16>(pixel));
+        break;
+    case 1:
+        std::memset(row + xa, static_cast<int>(pixel & 0xFF), static_cast<std::size_t>(count));
+        break;
+    default: {
+        SDL_Rect r{static_cast<Sint16>(xa), static_cast<Sint16>(y), static_cast<Uint16>(count), 1};
+        SDL_FillRect(surface, &r, pixel);
+        break;
+    }
+    }
+}
+
+}  // namespace
+
+void fillPolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour)
+{
+    if (surface == nullptr || xs == nullptr || ys == nullptr || n < 3) return;
+    bool fast = colour.a == 255 && n <= maxCorners && surface->format->BytesPerPixel >= 1 &&
+                surface->format->BytesPerPixel <= 4;
+    for (int i = 0; fast && i < n; ++i) {
+        fast = std::abs(int(xs[i])) <= fastFillLimit && std::abs(int(ys[i])) <= fastFillLimit;
+    }
+    if (!fast) {
+        filledPolygonRGBA(surface, xs, ys, n, colour.r, colour.g, colour.b, colour.a);
+        return;
+    }
+    const SDL_Rect& clip = surface->clip_rect;
+    if (clip.w == 0 || clip.h == 0) return;
+
+    int miny = ys[0], maxy = ys[0];
+    Edge edges[maxCorners];
+    int edgeCount = 0;
+    for (int i = 0; i < n; ++i) {
+        miny = std::min(miny, int(ys[i]));
+        maxy = std::max(maxy, int(ys[i]));
+        const int j = i == 0 ? n - 1 : i - 1;
+        if (ys[j] < ys[i]) {
+            edges[edgeCount++] = Edge{xs[j], ys[j], xs[i], ys[i]};
+        } else if (ys[j] > ys[i]) {
+            edges[edgeCount++] = Edge{xs[i], ys[i], xs[j], ys[j]};
+        }
+    }
+    const int left = clip.x, right = clip.x + clip.w - 1;
+    const int top = std::max(miny, int(clip.y));
+    const int bottom = std::min(maxy, clip.y + clip.h - 1);
+    if (top > bottom) return;
+
+    const Uint32 pixel = SDL_MapRGBA(surface->format, colour.r, colour.g, colour.b, 255);
+    const bool locked = SDL_MUSTLOCK(surface);
+    if (locked && SDL_LockSurface(surface) != 0) return;
+    for (int y = top; y <= bottom; ++y) {
+        // Edges own their upper end but not their lower one, except on the polygon's last row.
+        int ints[maxCorners];
+        int count = 0;
+        for (int e = 0; e < edgeCount; ++e) {
+            const Edge& d = edges[e];
+            if ((y >= d.y1 && y < d.y2) || (y == maxy && y > d.y1 && y <= d.y2)) {
+                const int at = ((65536 * (y - d.y1)) / (d.y2 - d.y1)) * (d.x2 - d.x1) + 65536 * d.x1;
+                int k = count++;
+                for (; k > 0 && ints[k - 1] > at; --k) ints[k] = ints[k - 1];
+                ints[k] = at;
+            }
+        }
+        for (int i = 0; i + 1 < count; i += 2) {
+            // Spans start just right of one crossing and end just left of the next; when the
+            // two meet on a half pixel they cross over and the span covers both pixels.
+            int xa = roundFixed(ints[i] + 1);
+            int xb = roundFixed(ints[i + 1] - 1);
+            if (xa > xb) std::swap(xa, xb);
+            if (xb < left || xa > right) continue;
+            writeSpan(surface, std::max(xa, left), std::min(xb, right), y, pixel);
+        }
+    }
+    if (locked) SDL_UnlockSurface(surface);
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Polygon filling that paints exactly the pixels SDL_gfx's filledPolygonRGBA paints, but visits
+// only the scanlines inside the clip rectangle and writes whole spans at once.
+#include <SDL.h>
+#include <cstdint>
+#include "world/palette.hpp"
+
+// Largest corner coordinate (either sign) the fast path takes; SDL_gfx's 16.16 edge arithmetic
+// stays within 32 bits up to here, farther corners go to SDL_gfx itself.
+constexpr int fastFillLimit = 16383;
+
+// Fills the polygon of n corners on surface in colour, pixel for pixel as filledPolygonRGBA would.
+void fillPolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour);

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+#include <SDL_gfxPrimitives.h>
+#include <algorithm>
+#include <cstdlib>
+#include <cmath>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "render/faceFill.hpp"
+#include "testSupport.hpp"
+
+namespace {
+
+struct Quad {
+    int16_t xs[4];
+    int16_t ys[4];
+};
+
+int between(int lo, int hi)
+{
+    return lo + std::rand() % (hi - lo + 1);
+}
+
+// The shapes faces take on screen, placed anywhere from well off one border to well off the other.
+enum class Shape { Rectangle, SideFace, TopFace, Convex, AnyQuad, Flat, Huge, Count };
+
+Quad randomQuad(Shape shape, int w, int h)
+{
+    const int lo = -w / 2, hiX = w + w / 2, hiY = h + h / 2;
+    Quad q{};
+    auto set = [&q](int i, int x, int y) {
+        q.xs[i] = static_cast<int16_t>(x);
+        q.ys[i] = static_cast<int16_t>(y);
+    };
+    switch (shape) {
+    case Shape::Rectangle: {
+        const int x0 = between(lo, hiX), y0 = between(lo, hiY);
+        const int x1 = x0 + between(0, w / 2), y1 = y0 + between(0, h / 2);
+        set(0, x0, y0), set(1, x1, y0), set(2, x1, y1), set(3, x0, y1);
+        break;
+    }
+    case Shape::SideFace: {
+        // Two upright edges, the far one shorter: the left or right face of a box.
+        const int xa = between(lo, hiX), xb = xa + between(-w / 3, w / 3);
+        const int ya = between(lo, hiY), yb = ya + between(0, h / 2);
+        const int inset = between(0, (yb - ya) / 2 + 1);
+        set(0, xa, ya), set(1, xa, yb), set(2, xb, yb - inset), set(3, xb, ya + between(0, inset));
+        break;
+    }
+    case Shape::TopFace: {
+        // Two level edges, the far one narrower: the top or bottom face of a box.
+        const int ya = between(lo, hiY), yb = ya + between(-h / 3, h / 3);
+        const int xa = between(lo, hiX), xb = xa + between(0, w / 2);
+        const int inset = between(0, (xb - xa) / 2 + 1);
+        set(0, xa, ya), set(1, xb, ya), set(2, xb - inset, yb), set(3, xa + between(0, inset), yb);
+        break;
+    }
+    case Shape::Convex: {
+        // Corners on an ellipse in angle order always make a convex quad.
+        const int cx = between(lo, hiX), cy = between(lo, hiY);
+        const int rx = between(0, w / 2), ry = between(0, h / 2);
+        int angles[4];
+        for (int& a : angles) a = between(0, 359);
+        std::sort(angles, angles + 4);
+        for (int i = 0; i < 4; ++i) {
+            const double t = angles[i] * 3.14159265358979 / 180.0;
+            set(i, cx + static_cast<int>(rx * std::cos(t)), cy + static_cast<int>(ry * std::sin(t)));
+        }
+        break;
+    }
+    case Shape::AnyQuad:
+        for (int i = 0; i < 4; ++i) set(i, between(lo, hiX), between(lo, hiY));
+        break;
+    case Shape::Flat: {
+        // Zero height, zero width, a point, or a triangle with two corners in one place.
+        const int x = between(lo, hiX), y = between(lo, hiY), kind = between(0, 3);
+        for (int i = 0; i < 4; ++i) {
+            if (kind == 0) set(i, between(lo, hiX), y);
+            if (kind == 1) set(i, x, between(lo, hiY));
+            if (kind == 2) set(i, x, y);
+            if (kind == 3) set(i, between(lo, hiX), between(lo, hiY));
+        }
+        if (kind == 3) set(3, q.xs[2], q.ys[2]);
+        break;
+    }
+    case Shape::Huge: {
+        // Corners out to the coordinate clamp and the limit of the fast path, and a few beyond it.
+        static const int reach[] = {16000, fastFillLimit, 16384, 30000};
+        const int r = reach[between(0, 3)];
+        for (int i = 0; i < 4; ++i) {
+            const int pick = between(0, 2);
+            set(i, pick == 0 ? -r : pick == 1 ? r : between(lo, hiX), between(0, 2) == 0 ? between(lo, hiY) : between(-r, r));
+        }
+        break;
+    }
+    case Shape::Count:
+        break;
+    }
+    return q;
+}
+
+std::string describe(const Quad& q)
+{
+    std::ostringstream s;
+    for (int i = 0; i < 4; ++i) s << '(' << q.xs[i] << ',' << q.ys[i] << ") ";
+    return s.str();
+}
+
+bool samePixels(SDL_Surface* a, SDL_Surface* b)
+{
+    const int rowBytes = a->w * a->format->BytesPerPixel;
+    for (int y = 0; y < a->h; ++y) {
+        const Uint8* ra = static_cast<const Uint8*>(a->pixels) + y * a->pitch;
+        const Uint8* rb = static_cast<const Uint8*>(b->pixels) + y * b->pitch;
+        if (std::memcmp(ra, rb, static_cast<std::size_t>(rowBytes)) != 0) return false;
+    }
+    return true;
+}
+
+// Paints each quad with SDL_gfx on one surface and with fillPolygon on a twin, then compares
+// them; returns the quads where the two differ.
+std::vector<std::string> compareOnTwins(SDL_Surface* ours, SDL_Surface* reference, int rounds, unsigned seed,
+                                        const SDL_Rect* clip, Uint8 alpha)
+{
+    std::srand(seed);
+    std::vector<std::string> failures;
+    SDL_SetClipRect(ours, clip);
+    SDL_SetClipRect(reference, clip);
+    for (int n = 0; n < rounds; ++n) {
+        const Shape shape = static_cast<Shape>(n % static_cast<int>(Shape::Count));
+        const Quad q = randomQuad(shape, ours->w, ours->h);
+        const Rgba colour{static_cast<Uint8>(between(0, 255)), static_cast<Uint8>(between(0, 255)),
+                          static_cast<Uint8>(between(0, 255)), alpha};
+        SDL_FillRect(ours, nullptr, SDL_MapRGB(ours->format, 30, 60, 90));
+        SDL_FillRect(reference, nullptr, SDL_MapRGB(reference->format, 30, 60, 90));
+        fillPolygon(ours, q.xs, q.ys, 4, colour);
+        filledPolygonRGBA(reference, q.xs, q.ys, 4, colour.r, colour.g, colour.b, colour.a);
+        if (!samePixels(ours, reference) && failures.size() < 10) failures.push_back(describe(q));
+    }
+    return failures;
+}
+
+struct Twins {
+    Twins(int w, int h, int depth)
+    {
+        Uint32 masks[4] = {0, 0, 0, 0};
+        if (depth == 32) masks[0] = 0x00FF0000, masks[1] = 0x0000FF00, masks[2] = 0x000000FF, masks[3] = 0xFF000000;
+        if (depth == 24) masks[0] = 0xFF0000, masks[1] = 0x00FF00, masks[2] = 0x0000FF;
+        if (depth == 16) masks[0] = 0xF800, masks[1] = 0x07E0, masks[2] = 0x001F;
+        for (SDL_Surface*& s : surfaces) {
+            s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, depth, masks[0], masks[1], masks[2], masks[3]);
+            if (depth == 8) {
+                // A palette of distinct colours, so that a wrong pixel shows.
+                SDL_Color colours[256];
+                for (int i = 0; i < 256; ++i) {
+                    colours[i] = SDL_Color{static_cast<Uint8>((i >> 5) * 36), static_cast<Uint8>(((i >> 2) & 7) * 36),
+                                           static_cast<Uint8>((i & 3) * 85), 0};
+                }
+                SDL_SetColors(s, colours, 0, 256);
+            }
+        }
+    }
+    ~Twins()
+    {
+        for (SDL_Surface* s : surfaces) SDL_FreeSurface(s);
+    }
+    SDL_Surface* surfaces[2];
+};
+
+}  // namespace
+
+TEST(FaceFill, MatchesSdlGfxPixelForPixelOnAThirtyTwoBitScreen)
+{
+    Twins twins(320, 240, 32);
+    const std::vector<std::string> failures = compareOnTwins(twins.surfaces[0], twins.surfaces[1], 7000, 1234, nullptr, 255);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " quads differ, e.g. " << failures[0];
+}
+
+TEST(FaceFill, MatchesSdlGfxWithinANarrowerClipRectangle)
+{
+    Twins twins(320, 240, 32);
+    const SDL_Rect clip{37, 21, 201, 150};
+    const std::vector<std::string> failures = compareOnTwins(twins.surfaces[0], twins.surfaces[1], 3000, 99, &clip, 255);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " quads differ, e.g. " << failures[0];
+}
+
+TEST(FaceFill, MatchesSdlGfxOnOtherDepthsAndTranslucentColours)
+{
+    struct Case {
+        int depth;
+        Uint8 alpha;
+    };
+    const Case cases[] = {{8, 255}, {16, 255}, {24, 255}, {32, 128}, {16, 60}};
+    for (const Case& c : cases) {
+        Twins twins(200, 150, c.depth);
+        const std::vector<std::string> failures =
+            compareOnTwins(twins.surfaces[0], twins.surfaces[1], 1500, 7u + c.depth, nullptr, c.alpha);
+        EXPECT_TRUE(failures.empty()) << "depth " << c.depth << " alpha " << int(c.alpha) << ": " << failures.size()
+                                      << " quads differ, e.g. " << failures[0];
+    }
+}
+
+TEST(FaceFill, HalfPixelEdgesAndTheLastRowFollowSdlGfx)
+{
+    // Slivers whose crossings meet on half pixels, and edges ending on the bottom row.
+    const Quad quads[] = {
+        {{10, 11, 11, 10}, {10, 10, 30, 30}},
+        {{10, 10, 10, 10}, {5, 5, 40, 40}},
+        {{20, 21, 20, 19}, {0, 17, 34, 17}},
+        {{0, 3, 6, 3}, {50, 49, 50, 51}},
+        {{40, 60, 60, 40}, {70, 70, 70, 70}},
+        {{-5, 100, 100, -5}, {239, 239, 400, 400}},
+        {{30, 31, 90, 89}, {100, 101, 161, 160}},
+        // Crossed edges meeting on the half pixel at (100.5, 101) and (50.5, 151).
+        {{100, 101, 100, 101}, {100, 100, 102, 102}},
+        {{40, 61, 40, 61}, {141, 141, 161, 161}},
+    };
+    Twins twins(320, 240, 32);
+    for (const Quad& q : quads) {
+        SDL_FillRect(twins.surfaces[0], nullptr, 0);
+        SDL_FillRect(twins.surfaces[1], nullptr, 0);
+        fillPolygon(twins.surfaces[0], q.xs, q.ys, 4, Rgba{200, 100, 50, 255});
+        filledPolygonRGBA(twins.surfaces[1], q.xs, q.ys, 4, 200, 100, 50, 255);
+        EXPECT_TRUE(samePixels(twins.surfaces[0], twins.surfaces[1])) << describe(q);
+    }
+}
