@@ -130,6 +130,14 @@ TEST_F(MobilesTest, SpawnBulletAimsFromTheBoxCentreAndPushesTheShooterBack)
         EXPECT_NEAR(svy, c.recoilVY, 1e-8);
         freeMobiles();
     }
+
+    // Before the camera has first followed the player (the tick that starts play), the start
+    // point can project tens of thousands of pixels from the pointer: the squares must not overflow.
+    const PixelPoint start = projectPoint(10.5f, 6.4501f, 0.0f);
+    float svx = 0.0f, svy = 0.0f;
+    spawnBullet(10.3f, 6.0001f, 0.4f, 0.9f, svx, svy, start.px + 50000, start.py - 50000);
+    EXPECT_NEAR(mobileList.mobiles->vx, 0.03 / std::sqrt(2.0), 1e-8);
+    EXPECT_NEAR(mobileList.mobiles->vy, 0.03 / std::sqrt(2.0), 1e-8);
 }
 
 TEST_F(MobilesTest, ShotStraightDownDestroysTheBlockUnderThePlayer)

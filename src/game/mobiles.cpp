@@ -161,7 +161,9 @@ void spawnBullet(float x, float y, float w, float h, float& svx, float& svy, int
     const PixelPoint start = projectPoint(b->x, b->y, 0.0f);
     const int dx = mx - start.px;
     const int dy = start.py - my;
-    const float d = float(std::sqrt(double(dx * dx + dy * dy)));
+    // 64 bits: far from the pointer (before the camera first follows the player) the squares overflow an int.
+    const long long squared = static_cast<long long>(dx) * dx + static_cast<long long>(dy) * dy;
+    const float d = float(std::sqrt(double(squared)));
     const float k = d > 0.0f ? float(double(bulletSpeed) / d) : 0.0f;
     b->vx = float(double(svx) + double(dx) * k);
     b->vy = float(double(svy) + double(dy) * k);
