@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -219,6 +220,27 @@ TEST_F(LoadMenuTest, DamagedSavesReadHibasMentesAndStay)
     clickAt(50, 87);
     EXPECT_EQ(shell.currentScreen, ScreenId::MainMenu);
     EXPECT_EQ(loadMenu.failedSlot, -1);
+
+    // Escape leaves the menu just as "Visszalépés" does: the failure is forgotten.
+    shell.currentScreen = ScreenId::LoadMenu;
+    draw();
+    clickAt(50, 10);
+    ASSERT_EQ(loadMenu.failedSlot, 0);
+    onEscape();
+    EXPECT_EQ(shell.currentScreen, ScreenId::MainMenu);
+    EXPECT_EQ(loadMenu.failedSlot, -1);
+}
+
+TEST_F(LoadMenuTest, AgeOfAFarOffTimeStampSaturates)
+{
+    // Hand-edited stamps at the ends of the 64-bit range: the age must not wrap around.
+    writeFile(slotPath(0), validSave(INT64_MIN, 7));
+    writeFile(slotPath(1), validSave(INT64_MAX, 3));
+    draw();
+    ASSERT_EQ(drawn.size(), 5u);
+    EXPECT_EQ(drawn[0].s, u"292471208677 évvel ezelőtti mentés, 7 ponttal");
+    EXPECT_EQ(drawn[2].s.substr(0, 2), u"-9");
+    EXPECT_NE(drawn[2].s.find(u" másodperccel ezelőtti mentés, 3 ponttal"), std::u16string::npos);
 }
 
 TEST_F(LoadMenuTest, BackActsAloneAndLeavesTheSaves)

@@ -298,10 +298,12 @@ void onEscape()
     case ScreenId::SettingsMenu:
     case ScreenId::HelpScreen:
     case ScreenId::LeaderboardScreen:
-    case ScreenId::LoadMenu:
     case ScreenId::NewGame:
     case ScreenId::StartLoaded:
         shell.currentScreen = ScreenId::MainMenu;
+        break;
+    case ScreenId::LoadMenu:
+        leaveLoadMenu();
         break;
     case ScreenId::PauseMenu:
         resumePlay();

@@ -1,5 +1,6 @@
 #include "persist/loadMenu.hpp"
 
+#include <climits>
 #include <cstdio>
 #include <ctime>
 
@@ -33,6 +34,14 @@ void appendNumber(std::u16string& out, long long v)
 }
 
 int rowY(int k) { return 10 + 15 * k; }
+
+// A hand-edited time stamp may lie anywhere in 64 bits: the age saturates instead of wrapping.
+long long ageSince(long long now, long long stamp)
+{
+    long long age = 0;
+    if (__builtin_sub_overflow(now, stamp, &age)) return stamp < 0 ? LLONG_MAX : LLONG_MIN;
+    return age;
+}
 
 }  // namespace
 
@@ -80,7 +89,7 @@ void drawLoadMenu(int ms)
         if (!readable[n] || failed) {
             drawMenuItem(damagedSaveText, 50, y, 25, 3);
         } else {
-            const long long age = static_cast<long long>(std::time(nullptr)) - times[n];
+            const long long age = ageSince(static_cast<long long>(std::time(nullptr)), times[n]);
             drawMenuItem(saveRowLabel(age, scores[n]).c_str(), 50, y, 25, 3);
         }
         drawMenuItem(deleteSaveText, 50, y + 5, 25, 2);
@@ -90,11 +99,16 @@ void drawLoadMenu(int ms)
     drawMenuParticles(ms);
 }
 
+void leaveLoadMenu()
+{
+    loadMenu.failedSlot = -1;
+    shell.currentScreen = ScreenId::MainMenu;
+}
+
 void clickLoadMenu()
 {
     if (hitTest(50, 87, 15, 4)) {
-        loadMenu.failedSlot = -1;
-        shell.currentScreen = ScreenId::MainMenu;
+        leaveLoadMenu();
         return;
     }
     // The rows use the flags of the last scan, as the drawing did.

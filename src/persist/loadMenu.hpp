@@ -24,3 +24,5 @@ std::u16string saveRowLabel(long long age, int32_t score);
 void drawLoadMenu(int ms);
 // A click on the load menu: back, load a row or delete one.
 void clickLoadMenu();
+// Back to the main menu; a failed load is no longer marked.
+void leaveLoadMenu();
