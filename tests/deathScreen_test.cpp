@@ -11,8 +11,10 @@
 #include "game/play.hpp"
 #include "game/score.hpp"
 #include "persist/leaderboard.hpp"
+#include "render/particles.hpp"
 #include "render/scene.hpp"
 #include "world/generator.hpp"
+#include "world/grid.hpp"
 #include "world/settings.hpp"
 #include "testSupport.hpp"
 
@@ -116,9 +118,15 @@ TEST_F(DeathScreen, ReturnAppendsTheNameAndGoesToTheMainMenu)
     shell.currentScreen = ScreenId::NameEntry;
     scoreState.playerHit = true;
     scoreState.score = 17;
+    setWorldSize(300, 200);   // the game's world, which the menu's backdrop replaces
+    setParticleCount(5, true);
+    initParticles();
     type({0xD6, 'r', 's', 0x151, 13});
     EXPECT_EQ(shell.currentScreen, ScreenId::MainMenu);
     EXPECT_FALSE(scoreState.playerHit);
+    EXPECT_EQ(world.worldWidth, 70);
+    EXPECT_EQ(particleTable.columns, 70);
+    EXPECT_EQ(particleTable.particlesPerColumn, 2);
     EXPECT_EQ(fileBytes(testBoard), "\xD6rs&#337;,17\n");
     editName(13);   // the name and score are left as they were
     EXPECT_EQ(fileBytes(testBoard), "\xD6rs&#337;,17\n\xD6rs&#337;,17\n");

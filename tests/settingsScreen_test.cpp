@@ -125,7 +125,11 @@ TEST_F(SettingsDraw, PressThatOpensTheScreenDoesNotMoveASlider)
     send(SDL_MOUSEMOTION, 100, 480);
     send(SDL_USEREVENT);
     EXPECT_EQ(gameSettings.gravity, 150);
+    // Once released, the pointer passing over a band drags nothing.
     send(SDL_MOUSEBUTTONUP);
+    send(SDL_MOUSEMOTION, 500, 480);
+    send(SDL_USEREVENT);
+    EXPECT_EQ(gameSettings.gravity, 150);
     shell.currentScreen = ScreenId::MainMenu;
     gameSettings = GameSettings{};
 }

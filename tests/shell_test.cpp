@@ -266,6 +266,26 @@ TEST(Shell, BackButtonsReturnToTheMainMenu)
     }
 }
 
+TEST(Shell, PlayingClicksShootUntilThePlayerIsHit)
+{
+    Flow flow;
+    freeMobiles();
+    shell.currentScreen = ScreenId::Playing;
+    scoreState.score = 5;
+    // Hit but not yet noticed by the tick: the click is ignored.
+    scoreState.playerHit = true;
+    clickAt(500, 400);
+    EXPECT_EQ(scoreState.score, 5);
+    EXPECT_EQ(mobileList.mobiles, nullptr);
+    scoreState.playerHit = false;
+    clickAt(500, 400);
+    EXPECT_EQ(scoreState.score, 4);
+    EXPECT_NE(mobileList.mobiles, nullptr);
+    EXPECT_EQ(shell.currentScreen, ScreenId::Playing);
+    freeMobiles();
+    scoreState.score = 0;
+}
+
 TEST(Shell, TransientScreensAndTheFadeIgnoreClicks)
 {
     Flow flow;

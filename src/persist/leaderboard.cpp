@@ -66,11 +66,16 @@ void sortEntries(int count)
     }
 }
 
-// Skips to just past the end of the current line.
-void skipLine(const unsigned char* data, size_t size, size_t& pos)
+void skipSpace(const unsigned char* data, size_t size, size_t& pos)
+{
+    while (pos < size && isSpace(data[pos])) ++pos;
+}
+
+// Drops the rest of a damaged line and the blanks before the next name.
+void dropLine(const unsigned char* data, size_t size, size_t& pos)
 {
     while (pos < size && data[pos] != '\n') ++pos;
-    if (pos < size) ++pos;
+    skipSpace(data, size, pos);
 }
 
 }  // namespace
@@ -136,8 +141,7 @@ void parseLeaderboard(const unsigned char* data, size_t size)
         entry.name[length] = 0;
         if (!commaFound && !broken) break;   // the file ended inside a name
         if (broken) {
-            skipLine(data, size, pos);
-            while (pos < size && isSpace(data[pos])) ++pos;
+            dropLine(data, size, pos);
             continue;
         }
         entry.name[length++] = u',';
@@ -163,14 +167,13 @@ void parseLeaderboard(const unsigned char* data, size_t size)
         }
         if (negative) value = -value;
         if (digits == 0 || overflow || value > INT32_MAX || value < INT32_MIN) {
-            skipLine(data, size, pos);
-            while (pos < size && isSpace(data[pos])) ++pos;
+            dropLine(data, size, pos);
             continue;
         }
         entry.score = static_cast<int32_t>(value);
 
         // The line break and any blanks before the next name.
-        while (pos < size && isSpace(data[pos])) ++pos;
+        skipSpace(data, size, pos);
 
         if (lb.leaderboardCount <= 6)
             ++lb.leaderboardCount;

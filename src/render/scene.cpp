@@ -37,6 +37,19 @@ int exposure(int x, int y)
            (isBlockAt(x, y + 1) ? 0 : 8);
 }
 
+// The cell clip's bounds: a column reaches a little into its neighbours, a row is exact.
+void clipToColumn(int x)
+{
+    camera.cellClipMinX = static_cast<float>(x) - columnClipOverlap;
+    camera.cellClipMaxX = static_cast<float>(x + 1) + columnClipOverlap;
+}
+
+void clipToRow(int y)
+{
+    camera.cellClipMinY = static_cast<float>(y);
+    camera.cellClipMaxY = static_cast<float>(y + 1);
+}
+
 void drawPieces(const Box* list)
 {
     static const BoxFaces allFaces;
@@ -165,13 +178,11 @@ void drawColumn(int x, int stepMs)
     const int eyeRow = static_cast<int>(camera.camY);
     // Above the eye from the top down, then the rest from the bottom up, ending at the eye's row.
     for (int y = camera.windowMaxY; static_cast<float>(y) > camera.camY; --y) {
-        camera.cellClipMinY = static_cast<float>(y);
-        camera.cellClipMaxY = static_cast<float>(y + 1);
+        clipToRow(y);
         drawCell(x, y, -1, eyeRow);
     }
     for (int y = camera.windowMinY; static_cast<float>(y) <= camera.camY; ++y) {
-        camera.cellClipMinY = static_cast<float>(y);
-        camera.cellClipMaxY = static_cast<float>(y + 1);
+        clipToRow(y);
         drawCell(x, y, +1, eyeRow + 1);
     }
     camera.clipToCell = false;
@@ -192,14 +203,12 @@ void renderWorld(int stepMs)
     const float eyeEdge = camera.camX - 1.0f;
     int x = camera.windowMinX;
     for (; x <= camera.windowMaxX && static_cast<float>(x) <= eyeEdge; ++x) {
-        camera.cellClipMinX = static_cast<float>(x) - columnClipOverlap;
-        camera.cellClipMaxX = static_cast<float>(x + 1) + columnClipOverlap;
+        clipToColumn(x);
         drawColumn(x, stepMs);
     }
     const int leftEnd = x;
     for (x = camera.windowMaxX; x >= leftEnd && static_cast<float>(x) > eyeEdge; --x) {
-        camera.cellClipMinX = static_cast<float>(x) - columnClipOverlap;
-        camera.cellClipMaxX = static_cast<float>(x + 1) + columnClipOverlap;
+        clipToColumn(x);
         drawColumn(x, stepMs);
     }
     camera.clipToCell = false;
