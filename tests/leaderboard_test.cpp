@@ -170,7 +170,8 @@ TEST_F(LeaderboardFile, EveryAcceptedCharacterSurvivesTheFile)
     ASSERT_EQ(all.size(), 108u);
     // Two names, as an entry holds 98 characters; each begins with a letter so no blank is lost.
     const std::u16string first = all.substr(0, 98);
-    const std::u16string second = u"x" + all.substr(98);
+    std::u16string second = u"x";
+    second += all.substr(98);
     appendLeaderboardEntry(first.c_str(), 1);
     appendLeaderboardEntry(second.c_str(), 2);
     appendLeaderboardEntry(u"&#337ő;", 3);   // looks like the escape, but a name cannot hold ";"

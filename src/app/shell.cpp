@@ -36,10 +36,7 @@ constexpr int menuStepMs = 20;        // particle step of the menu screens
 // Whether the press's translated character is the one whose key name is "escape".
 bool isEscapePress(const SDL_Event& event)
 {
-    const unsigned code = event.key.keysym.unicode;
-    if (code >= static_cast<unsigned>(SDLK_LAST)) return false;
-    const char* name = SDL_GetKeyName(static_cast<SDLKey>(code));
-    return name != nullptr && std::strcmp(name, "escape") == 0;
+    return std::strcmp(keyNameForCharacter(event.key.keysym.unicode), "escape") == 0;
 }
 
 // The "Visszalépés" target shared by the settings, help, leaderboard and load screens.
@@ -171,6 +168,13 @@ Uint32 onTimer(Uint32 interval, void*)
     event.type = SDL_USEREVENT;
     SDL_PushEvent(&event);
     return interval;
+}
+
+const char* keyNameForCharacter(unsigned code)
+{
+    if (code >= static_cast<unsigned>(SDLK_LAST)) return "";
+    const char* name = SDL_GetKeyName(static_cast<SDLKey>(code));
+    return name != nullptr ? name : "";
 }
 
 void routeEvent(const SDL_Event& event)

@@ -40,6 +40,8 @@ SDL_Cursor* initVideo();
 void chooseVideoMode(int& width, int& height);
 // Timer callback: posts one tick event and keeps the interval.
 Uint32 onTimer(Uint32 interval, void* param);
+// The platform's name of the key whose code equals a translated character; "" past the key table.
+const char* keyNameForCharacter(unsigned code);
 // Routes one event to the handlers of the current screen.
 void routeEvent(const SDL_Event& event);
 // One frame of the current screen (without clearing or presenting).

@@ -40,15 +40,15 @@ bool isNameChar(char16_t c)
 void editName(uint16_t unicode)
 {
     // Backspace and Return are told apart by the name of the key whose code equals the character.
-    const char* keyName = SDL_GetKeyName(static_cast<SDLKey>(unicode));
-    if (keyName != nullptr && std::strcmp(keyName, "backspace") == 0) {
+    const char* keyName = keyNameForCharacter(unicode);
+    if (std::strcmp(keyName, "backspace") == 0) {
         if (nameEntry.nameLength > 0) {
             --nameEntry.nameLength;
             nameEntry.nameBuffer[nameEntry.nameLength] = 0;
         }
         return;
     }
-    if (keyName != nullptr && std::strcmp(keyName, "return") == 0) {
+    if (std::strcmp(keyName, "return") == 0) {
         finishNameEntry();
         return;
     }
