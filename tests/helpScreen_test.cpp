@@ -8,25 +8,9 @@
 
 namespace {
 
-using testing_support::DrawnText;
-std::vector<DrawnText>& drawn = testing_support::drawnTexts;
-constexpr auto record = &testing_support::recordDrawnText;
+std::vector<testing_support::DrawnText>& drawn = testing_support::drawnTexts;
 
-class HelpScreen : public ScreenTest {
-protected:
-    void SetUp() override
-    {
-        ScreenTest::SetUp();
-        drawn.clear();
-        text.trace = record;
-    }
-    void TearDown() override
-    {
-        text.trace = nullptr;
-        freeTextSurface();
-        ScreenTest::TearDown();
-    }
-};
+class HelpScreen : public TracedTextTest {};
 
 }  // namespace
 

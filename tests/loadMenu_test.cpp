@@ -23,7 +23,6 @@ namespace {
 
 using testing_support::DrawnText;
 std::vector<DrawnText>& drawn = testing_support::drawnTexts;
-constexpr auto record = &testing_support::recordDrawnText;
 
 // A complete save of a 20 x 20 world with the Border ring, made stamp seconds after 1970.
 std::string validSave(long long stamp, int score)
@@ -56,11 +55,11 @@ bool exists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
-class LoadMenuTest : public ScreenTest {
+class LoadMenuTest : public TracedTextTest {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
+        TracedTextTest::SetUp();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::string("loadMenu_") + info->name() + "_" + std::to_string(getpid());
         mkdir(dir_.c_str(), 0755);
@@ -68,19 +67,15 @@ protected:
         settingsBefore_ = gameSettings;
         loadMenu = LoadMenu{};
         shell.currentScreen = ScreenId::LoadMenu;
-        text.trace = record;
-        drawn.clear();
     }
     void TearDown() override
     {
-        text.trace = nullptr;
         for (int n = 0; n < saveSlotCount; ++n) std::remove(slotPath(n).c_str());
         rmdir(dir_.c_str());
         saveSlots.saveDirectory = "saves";
         gameSettings = settingsBefore_;
         freeMobiles();
-        freeTextSurface();
-        ScreenTest::TearDown();
+        TracedTextTest::TearDown();
     }
     void pointAt(int xPercent, int yPercent)
     {

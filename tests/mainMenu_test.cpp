@@ -8,24 +8,10 @@
 
 namespace {
 
-using testing_support::DrawnText;
-std::vector<DrawnText>& drawn = testing_support::drawnTexts;
-constexpr auto record = &testing_support::recordDrawnText;
+std::vector<testing_support::DrawnText>& drawn = testing_support::drawnTexts;
 
-class MainMenu : public ScreenTest {
+class MainMenu : public TracedTextTest {
 protected:
-    void SetUp() override
-    {
-        ScreenTest::SetUp();
-        drawn.clear();
-        text.trace = record;
-    }
-    void TearDown() override
-    {
-        text.trace = nullptr;
-        freeTextSurface();
-        ScreenTest::TearDown();
-    }
     // Draws the menu with the pointer at (x, y); the index of the highlighted item, -1 for none.
     int highlightedAt(int x, int y)
     {

@@ -125,3 +125,20 @@ protected:
         ScreenTest::TearDown();
     }
 };
+
+// A screen test that sees every drawText call in testing_support::drawnTexts.
+class TracedTextTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        testing_support::drawnTexts.clear();
+        text.trace = testing_support::recordDrawnText;
+    }
+    void TearDown() override
+    {
+        text.trace = nullptr;
+        freeTextSurface();
+        ScreenTest::TearDown();
+    }
+};

@@ -150,6 +150,11 @@ box_pct() {
   echo "$((x1 - x0))x$((y1 - y0))+$x0+$y0"
 }
 
+# white NAME CX CY HW HH: pure white pixels (text, knobs; the falling cubes are grey) in a percent box.
+white() {
+  count_colour "$1" 255 255 255 "$(box_pct "$2" "$3" "$4" "$5")"
+}
+
 # move_pct X% Y%: moves the pointer to a percent position.
 move_pct() {
   move "$(px "$1")" "$(py "$2")"

@@ -6,11 +6,6 @@
 GAME_BIN=$1
 ROOT=$2
 
-# white NAME CX CY HW HH: pure white pixels (text; the falling cubes are grey) in a percent box.
-white() {
-  count_colour "$1" 255 255 255 "$(box_pct "$2" "$3" "$4" "$5")"
-}
-
 # item_white NAME K: white pixels over main-menu item K.
 item_white() {
   white "$1" 50 $((42 + 9 * $2)) 15 4

@@ -5,11 +5,6 @@
 GAME_BIN=$1
 ROOT=$2
 
-# white NAME CX CY HW HH: pure white pixels (text, knobs) in a percent box.
-white() {
-  count_colour "$1" 255 255 255 "$(box_pct "$2" "$3" "$4" "$5")"
-}
-
 # bright NAME CX CY HW HH: pixels brighter than the grey falling cubes (220) in a percent box:
 # the anti-aliased text of the thin fonts.
 bright() {
