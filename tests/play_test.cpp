@@ -15,6 +15,7 @@
 #include "render/scene.hpp"
 #include "testSupport.hpp"
 #include "ui/deathScreen.hpp"
+#include "world/generator.hpp"
 #include "world/grid.hpp"
 #include "world/palette.hpp"
 #include "world/settings.hpp"
@@ -273,4 +274,55 @@ TEST_F(Play, EnemyContactSwitchesToTheDeathFadeOneTickLater)
     EXPECT_EQ(shell.currentScreen, ScreenId::DeathFade);
     EXPECT_EQ(nameEntry.deathTime, 20);
     EXPECT_FLOAT_EQ(player.playerX, 150.0f);   // nothing moves once the hit is noticed
+}
+
+// Whole games at the corners of what the settings screen allows: running, jumping, shooting and
+// enemies, tick after tick, never take the player out of the world or the score below zero.
+TEST(PlayAtTheSliderCorners, GamesStayInsideTheirWorld)
+{
+    struct Corner {
+        GameSettings settings;
+        const char* name;
+    };
+    const Corner corners[] = {
+        {{10, 20, 0, 150, 2000}, "narrowest and lowest, weakest gravity"},
+        {{10, 3000, 50, 800, 2000}, "narrowest and highest, densest, strongest gravity"},
+        {{3000, 20, 50, 150, 2000}, "widest and lowest"},
+        {{3000, 3000, 50, 800, 20000}, "widest and highest, densest"},
+    };
+    SDL_Surface* surface = testing_support::makeSurface(640, 400);
+    shell.screen = surface;
+    uint8_t keys[SDLK_LAST] = {};
+    for (const Corner& corner : corners) {
+        SCOPED_TRACE(corner.name);
+        std::srand(7);
+        scoreState.playerHit = false;
+        newGame(corner.settings);
+        startPlay();
+        const int w = corner.settings.worldWidth;
+        const int h = corner.settings.worldHeight;
+        int enemiesSeen = 0;
+        for (int tick = 0; tick < 600 && shell.currentScreen == ScreenId::Playing; ++tick) {
+            keys[SDLK_d] = (tick / 90) % 2 == 0;
+            keys[SDLK_a] = !keys[SDLK_d];
+            keys[SDLK_w] = tick % 40 < 5;
+            if (tick % 60 == 30) shoot(tick % 640, (tick * 7) % 400);
+            playTick(tick % 200 < 20, keys);
+            ASSERT_GE(player.playerX, 0.0f) << tick;
+            ASSERT_LT(player.playerX + playerWidth, static_cast<float>(w)) << tick;
+            ASSERT_GE(player.playerY, 0.0f) << tick;
+            ASSERT_LT(player.playerY + playerHeight, static_cast<float>(h)) << tick;
+            ASSERT_GE(scoreState.score, 0) << tick;
+            for (const Mobile* m = mobileList.mobiles; m != nullptr; m = m->next) enemiesSeen += m->kind == MobileKind::Enemy;
+        }
+        // Every world but the one whose enemy interval outlasts the 600 ticks meets enemies.
+        if (corner.settings.enemyInterval == 2000) {
+            EXPECT_GT(enemiesSeen, 0);
+        }
+    }
+    scoreState.playerHit = false;
+    shell.currentScreen = ScreenId::MainMenu;
+    freeMobiles();
+    shell.screen = nullptr;
+    SDL_FreeSurface(surface);
 }
