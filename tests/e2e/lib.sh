@@ -93,9 +93,17 @@ wait_exit() {
   echo timeout
 }
 
-# shot NAME: screenshot of the whole screen into $SCRATCH/NAME.png.
+# shot NAME: screenshot of the whole screen into $SCRATCH/NAME.png; import now and then
+# writes nothing, so it is tried again a few times.
 shot() {
-  import -window root "$SCRATCH/$1.png" 2>/dev/null
+  local i
+  for i in 1 2 3 4 5; do
+    rm -f "$SCRATCH/$1.png"
+    import -window root "$SCRATCH/$1.png" 2>/dev/null
+    [ -s "$SCRATCH/$1.png" ] && return 0
+    sleep 0.1
+  done
+  fail "no screenshot $1"
 }
 
 # shot_path NAME: the file of a screenshot.

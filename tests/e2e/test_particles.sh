@@ -11,23 +11,11 @@ grey_columns() {
                     END { for (x in top) print x, top[x] }' | LC_ALL=C sort -k1,1
 }
 
-# sure_shot NAME: a screenshot, tried again if import failed to write one.
-sure_shot() {
-  local i
-  for i in 1 2 3 4 5; do
-    rm -f "$(shot_path "$1")"
-    shot "$1"
-    [ -s "$(shot_path "$1")" ] && return 0
-    sleep 0.1
-  done
-  fail "no screenshot $1"
-}
-
 start_game
 move 2 2
-sure_shot before
+shot before
 sleep 0.5
-sure_shot after
+shot after
 
 for name in before after; do
   n=$(count_colour "$name" 220 220 220)
