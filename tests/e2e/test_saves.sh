@@ -97,7 +97,9 @@ shot after_failed
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended when a damaged save was clicked"
 failed=$(white_width after_failed "$(box_pct 50 25 25 3)")
 echo "row text width after the failed load: $failed"
-[ $((failed - broken)) -le 2 ] && [ $((broken - failed)) -le 2 ] || fail "the failed row does not read \"Hibás mentés\""
+# As wide as the other "Hibás mentés" row, give or take a falling cube over a letter's edge.
+[ $((failed - broken)) -le 12 ] && [ $((broken - failed)) -le 12 ] && [ "$failed" -lt $((cut_short - 50)) ] ||
+  fail "the failed row does not read \"Hibás mentés\""
 [ "$(white_width after_failed "$(box_pct 50 10 25 3)")" -gt 100 ] || fail "the load menu is no longer shown"
 [ "$(count_colour after_failed 200 20 20)" -eq 0 ] || fail "a game scene appeared after the failed load"
 
