@@ -20,16 +20,10 @@
 
 namespace {
 
+using testing_support::fileBytes;
+
 const std::string testBoardName = testing_support::processFileName("deathScreen_test", ".lst");
 const char* const testBoard = testBoardName.c_str();
-
-std::string fileBytes(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 class DeathScreen : public ScreenTest {
 protected:

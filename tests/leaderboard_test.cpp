@@ -15,6 +15,9 @@
 
 namespace {
 
+using testing_support::fileBytes;
+using testing_support::writeFile;
+
 using Shown = std::vector<std::pair<std::u16string, int>>;
 
 Shown shown()
@@ -28,20 +31,6 @@ Shown shown()
 void parse(const std::string& bytes)
 {
     parseLeaderboard(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-}
-
-std::string fileBytes(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeFile(const char* path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
 }
 
 class LeaderboardFile : public ::testing::Test {

@@ -21,6 +21,9 @@
 
 namespace {
 
+using testing_support::writeFile;
+using testing_support::exists;
+
 using testing_support::DrawnText;
 std::vector<DrawnText>& drawn = testing_support::drawnTexts;
 
@@ -41,18 +44,6 @@ std::string validSave(long long stamp, int score)
     encodeSaveHeader(h, text);
     encodeSaveCells(cells.data(), 20, 20, text);
     return text;
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-bool exists(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
 }
 
 class LoadMenuTest : public TracedTextTest {

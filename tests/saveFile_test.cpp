@@ -18,9 +18,14 @@
 #include "game/player.hpp"
 #include "game/score.hpp"
 #include "render/particles.hpp"
+#include "testSupport.hpp"
 #include "world/palette.hpp"
 
 namespace {
+
+using testing_support::fileBytes;
+using testing_support::writeFile;
+using testing_support::exists;
 
 // A grid from digit rows given top row first, laid out like the world (column after column, row 0 first).
 std::vector<CellCode> gridFromRows(const std::vector<std::string>& rowsTopDown)
@@ -73,26 +78,6 @@ std::string saveText(const SaveHeader& h, const std::vector<CellCode>& cells)
     encodeSaveHeader(h, text);
     encodeSaveCells(cells.data(), h.settings.worldWidth, h.settings.worldHeight, text);
     return text;
-}
-
-std::string fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-bool exists(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
 }
 
 }  // namespace

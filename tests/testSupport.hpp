@@ -2,6 +2,9 @@
 // Shared fixtures: an off-screen screen surface, the fonts, and the dummy video driver.
 #include <SDL.h>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -41,6 +44,29 @@ inline SDL_Surface* makeSurface(int width, int height)
 inline std::string processFileName(const std::string& stem, const std::string& extension)
 {
     return stem + "_" + std::to_string(getpid()) + extension;
+}
+
+// The whole content of a file ("" when it cannot be read).
+inline std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Replaces a file's content with bytes.
+inline void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Whether a file (or directory) exists.
+inline bool exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
 }
 
 // Colour of pixel (x, y) of a 32-bit surface as 0xRRGGBB.
