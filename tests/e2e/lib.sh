@@ -199,6 +199,16 @@ hold_key() {
   xdotool keyup "$1"
 }
 
+# run_right_change GEOMETRY: screenshots "idle", holds D for a second, screenshots "moved",
+# and prints how many pixels of the region changed in between.
+run_right_change() {
+  shot idle
+  hold_key d 1.0
+  sleep 0.3
+  shot moved
+  differ idle moved "$1"
+}
+
 # type_text TEXT: types text (Unicode included).
 type_text() {
   xdotool type --delay 60 "$1"

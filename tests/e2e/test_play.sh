@@ -46,12 +46,8 @@ echo "score text pixels: $score_white"
 
 # Left alone, only the particles move; holding D runs and the camera follows.
 sleep 1
-shot idle
+moved_change=$(run_right_change "$LOWER_HALF")
 idle_change=$(differ play idle "$LOWER_HALF")
-hold_key d 1.0
-sleep 0.3
-shot moved
-moved_change=$(differ idle moved "$LOWER_HALF")
 echo "changed lower-half pixels: $idle_change standing, $moved_change after holding D"
 [ "$moved_change" -gt 20000 ] || fail "holding D did not move the scene ($moved_change pixels changed)"
 [ "$moved_change" -gt $((idle_change * 4)) ] || fail "the scene changes as much without D ($idle_change) as with it ($moved_change)"

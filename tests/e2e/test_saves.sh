@@ -67,11 +67,7 @@ shot loaded
 
 # Playing on: holding D runs and the scene moves.
 sleep 0.5
-shot idle
-hold_key d 1.0
-sleep 0.3
-shot moved
-moved_change=$(differ idle moved "$LOWER_HALF")
+moved_change=$(run_right_change "$LOWER_HALF")
 echo "changed lower-half pixels after holding D in the loaded game: $moved_change"
 [ "$moved_change" -gt 20000 ] || fail "the loaded game does not play on ($moved_change pixels changed)"
 
