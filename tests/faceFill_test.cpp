@@ -37,7 +37,10 @@ Quad randomQuad(Shape shape, int w, int h)
     case Shape::Rectangle: {
         const int x0 = between(lo, hiX), y0 = between(lo, hiY);
         const int x1 = x0 + between(0, w / 2), y1 = y0 + between(0, h / 2);
-        set(0, x0, y0), set(1, x1, y0), set(2, x1, y1), set(3, x0, y1);
+        // Any starting corner, either way round.
+        const int xsRound[4] = {x0, x1, x1, x0}, ysRound[4] = {y0, y0, y1, y1};
+        const int start = between(0, 3), turn = between(0, 1) == 0 ? 1 : 3;
+        for (int i = 0; i < 4; ++i) set(i, xsRound[(start + turn * i) % 4], ysRound[(start + turn * i) % 4]);
         break;
     }
     case Shape::SideFace: {

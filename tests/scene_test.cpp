@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <utility>
 #include <vector>
@@ -315,6 +316,47 @@ TEST_F(Scene, FillCellMobilesKeepsTheFirstNineInListOrder)
     EXPECT_FALSE(list[9].present);
     fillCellMobiles(7, 4, list);
     EXPECT_FALSE(list[0].present);
+}
+
+TEST_F(Scene, FillViewMobilesGivesEveryCellWhatFillCellMobilesGivesIt)
+{
+    // A crowd of every size around and across the window's edges, piled up to over nine per cell.
+    std::vector<Mobile> nodes(90);
+    std::srand(77);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        nodes[i].x = -2.0f + static_cast<float>(std::rand() % 3000) / 100.0f;
+        nodes[i].y = 3.0f + static_cast<float>(std::rand() % 3500) / 100.0f;
+        if (i % 3 == 0) nodes[i].x = 9.5f, nodes[i].y = 20.25f;   // a pile in one cell
+        nodes[i].size = i % 2 == 0 ? 0.2f : 0.25f + static_cast<float>(std::rand() % 375) / 100.0f;
+        nodes[i].next = i + 1 < nodes.size() ? &nodes[i + 1] : nullptr;
+    }
+    mobileList.mobiles = &nodes[0];
+    computeViewWindow();
+    ASSERT_GT(camera.windowMaxX - camera.windowMinX, 10);
+
+    fillViewMobiles();
+    const std::vector<Box> once = viewCache.records;
+    int pieces = 0, fullCells = 0;
+    for (int x = camera.windowMinX; x <= camera.windowMaxX; ++x) {
+        for (int y = camera.windowMinY; y <= camera.windowMaxY; ++y) {
+            Box* list = viewCacheCell(x - camera.windowMinX, y - camera.windowMinY);
+            ASSERT_NE(list, nullptr);
+            const std::size_t at = static_cast<std::size_t>(list - viewCache.records.data());
+            fillCellMobiles(x, y, list);
+            int n = 0;
+            for (; n < viewCacheDepth && list[n].present; ++n) {
+                ASSERT_TRUE(once[at + n].present) << x << ',' << y << " piece " << n;
+                EXPECT_EQ(once[at + n].x, list[n].x) << x << ',' << y << " piece " << n;
+                EXPECT_EQ(once[at + n].y, list[n].y) << x << ',' << y << " piece " << n;
+                EXPECT_EQ(once[at + n].sizeX, list[n].sizeX) << x << ',' << y << " piece " << n;
+            }
+            EXPECT_FALSE(once[at + n].present) << x << ',' << y;
+            pieces += n;
+            if (n == viewCacheDepth - 1) ++fullCells;
+        }
+    }
+    EXPECT_GT(pieces, 90);
+    EXPECT_GE(fullCells, 1);
 }
 
 TEST_F(Scene, MobileAndPlayerPiecesAreClippedToTheirCellsAndHiddenByTerrain)

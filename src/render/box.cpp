@@ -32,7 +32,10 @@ void paintOnScreen(const int16_t* xs, const int16_t* ys, Rgba colour)
 {
     if (shell.screen == nullptr) return;
     fillPolygon(shell.screen, xs, ys, 4, colour);
-    aapolygonRGBA(shell.screen, xs, ys, 4, colour.r, colour.g, colour.b, colour.a);
+    // The outline of an opaque upright rectangle with some height (every front face) runs over
+    // pixels its fill has just painted in the same colour: drawing it would change nothing.
+    const bool outlineHidden = colour.a == 255 && isUprightRectangle(xs, ys) && ys[0] != ys[2];
+    if (!outlineHidden) aapolygonRGBA(shell.screen, xs, ys, 4, colour.r, colour.g, colour.b, colour.a);
 }
 
 // A face all of whose corners lie beyond one border cannot show; skipping it also spares

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
+
+static_assert(sizeof(wchar_t) == sizeof(Uint32), "spans of 32-bit pixels are filled as wide characters");
 
 namespace {
 
@@ -26,7 +29,8 @@ void writeSpan(SDL_Surface* surface, int xa, int xb, int y, Uint32 pixel)
     const int count = xb - xa + 1;
     switch (surface->format->BytesPerPixel) {
     case 4:
-        std::fill_n(reinterpret_cast<Uint32*>(row) + xa, count, pixel);
+        // The C library's wide fill is the fastest 32-bit fill at hand, on short spans and long.
+        std::wmemset(reinterpret_cast<wchar_t*>(row) + xa, static_cast<wchar_t>(pixel), static_cast<std::size_t>(count));
         break;
     case 2:
         std::fill_n(reinterpret_cast<Uint16*>(row) + xa, count, static_cast<Uint16>(pixel));
@@ -43,6 +47,12 @@ void writeSpan(SDL_Surface* surface, int xa, int xb, int y, Uint32 pixel)
 }
 
 }  // namespace
+
+bool isUprightRectangle(const int16_t* xs, const int16_t* ys)
+{
+    return (xs[0] == xs[1] && ys[1] == ys[2] && xs[2] == xs[3] && ys[3] == ys[0]) ||
+           (ys[0] == ys[1] && xs[1] == xs[2] && ys[2] == ys[3] && xs[3] == xs[0]);
+}
 
 void fillPolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour)
 {
@@ -80,6 +90,15 @@ void fillPolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int
     const Uint32 pixel = SDL_MapRGBA(surface->format, colour.r, colour.g, colour.b, 255);
     const bool locked = SDL_MUSTLOCK(surface);
     if (locked && SDL_LockSurface(surface) != 0) return;
+    if (n == 4 && isUprightRectangle(xs, ys)) {
+        // Every front face: the upright edges cover all rows from top to bottom, both included,
+        // and each row runs from the left edge to the right one, both included.
+        const int xa = std::max(int(std::min(xs[0], xs[2])), left);
+        const int xb = std::min(int(std::max(xs[0], xs[2])), right);
+        for (int y = top; xa <= xb && miny < maxy && y <= bottom; ++y) writeSpan(surface, xa, xb, y, pixel);
+        if (locked) SDL_UnlockSurface(surface);
+        return;
+    }
     for (int y = top; y <= bottom; ++y) {
         // Edges own their upper end but not their lower one, except on the polygon's last row.
         int ints[maxCorners];

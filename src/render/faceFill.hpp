@@ -11,3 +11,5 @@ constexpr int fastFillLimit = 16383;
 
 // Fills the polygon of n corners on surface in colour, pixel for pixel as filledPolygonRGBA would.
 void fillPolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour);
+// Whether the four corners are an upright rectangle, its edges alternately level and upright.
+bool isUprightRectangle(const int16_t* xs, const int16_t* ys);

@@ -1,5 +1,6 @@
 #include "render/scene.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -57,6 +58,22 @@ void drawPieces(const Box* list)
     for (int i = 0; i < viewCacheDepth && list[i].present; ++i) drawBox(list[i], allFaces);
 }
 
+Box mobilePiece(const Mobile& m)
+{
+    Box piece;
+    piece.x = m.x;
+    piece.y = m.y;
+    piece.z = 0.5f;
+    piece.sizeX = m.size;
+    piece.sizeY = m.size;
+    piece.sizeZ = m.size * 0.5f;
+    piece.top = mobileTop;
+    piece.front = mobileFront;
+    piece.side = mobileSide;
+    piece.present = true;
+    return piece;
+}
+
 }  // namespace
 
 void resizeViewCache(int cols, int rows)
@@ -87,20 +104,40 @@ void fillCellMobiles(int x, int y, Box* list)
     for (const Mobile* m = mobileList.mobiles; m != nullptr && n < maxPiecesPerCell; m = m->next) {
         if (static_cast<int>(m->x) <= x && x <= static_cast<int>(m->x + m->size) && static_cast<int>(m->y) <= y &&
             y <= static_cast<int>(m->y + m->size)) {
-            Box& piece = list[n++];
-            piece.x = m->x;
-            piece.y = m->y;
-            piece.z = 0.5f;
-            piece.sizeX = m->size;
-            piece.sizeY = m->size;
-            piece.sizeZ = m->size * 0.5f;
-            piece.top = mobileTop;
-            piece.front = mobileFront;
-            piece.side = mobileSide;
-            piece.present = true;
+            list[n++] = mobilePiece(*m);
         }
     }
     list[n].present = false;
+}
+
+void fillViewMobiles()
+{
+    const int minX = camera.windowMinX, minY = camera.windowMinY;
+    for (int x = minX; x <= camera.windowMaxX; ++x) {
+        for (int y = minY; y <= camera.windowMaxY; ++y) {
+            if (Box* list = viewCacheCell(x - minX, y - minY)) list[0].present = false;
+        }
+    }
+    // Walking the list once in order and appending to the cells each record covers gives every
+    // cell the same pieces in the same order as asking each cell in turn, without the
+    // cells-times-records walk.
+    for (const Mobile* m = mobileList.mobiles; m != nullptr; m = m->next) {
+        const int x0 = std::max(static_cast<int>(m->x), minX);
+        const int x1 = std::min(static_cast<int>(m->x + m->size), camera.windowMaxX);
+        const int y0 = std::max(static_cast<int>(m->y), minY);
+        const int y1 = std::min(static_cast<int>(m->y + m->size), camera.windowMaxY);
+        for (int x = x0; x <= x1; ++x) {
+            for (int y = y0; y <= y1; ++y) {
+                Box* list = viewCacheCell(x - minX, y - minY);
+                if (list == nullptr) continue;
+                int n = 0;
+                while (n < maxPiecesPerCell && list[n].present) ++n;
+                if (n == maxPiecesPerCell) continue;
+                list[n] = mobilePiece(*m);
+                list[n + 1].present = false;
+            }
+        }
+    }
 }
 
 Box buildCellBox(int x, int& y, int step, int limit, BoxFaces& faces)
@@ -193,11 +230,7 @@ void drawColumn(int x, int stepMs)
 void renderWorld(int stepMs)
 {
     computeViewWindow();
-    for (int x = camera.windowMinX; x <= camera.windowMaxX; ++x) {
-        for (int y = camera.windowMinY; y <= camera.windowMaxY; ++y) {
-            fillCellMobiles(x, y, viewCacheCell(x - camera.windowMinX, y - camera.windowMinY));
-        }
-    }
+    fillViewMobiles();
     camera.clipToCell = true;
     // Columns left of the eye from the left edge inward, then the rest from the right edge inward.
     const float eyeEdge = camera.camX - 1.0f;

@@ -22,6 +22,8 @@ Box* viewCacheCell(int cx, int cy);
 void renderWorld(int stepMs);
 // Stores the mobile pieces of cell (x, y) into list (at most nine, then an end record).
 void fillCellMobiles(int x, int y, Box* list);
+// Fills the cache of every window cell as fillCellMobiles would, in one walk of the list.
+void fillViewMobiles();
 // The terrain box of cell (x, y), merged along step up to limit; moves y to the stack's last cell.
 Box buildCellBox(int x, int& y, int step, int limit, BoxFaces& faces);
 // Draws column x: the top pass, the bottom pass, then its particles.
