@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-#include "game/mobiles.hpp"
 #include "game/player.hpp"
 #include "render/box.hpp"
 #include "render/camera.hpp"
@@ -17,12 +16,6 @@ namespace {
 using testing_support::PaintedFace;
 std::vector<PaintedFace>& painted = testing_support::paintedFaces;
 constexpr auto recordFace = &testing_support::recordPaintedFace;
-
-void paintWithSdlGfx(Face, const int16_t* xs, const int16_t* ys, Rgba c)
-{
-    filledPolygonRGBA(shell.screen, xs, ys, 4, c.r, c.g, c.b, c.a);
-    aapolygonRGBA(shell.screen, xs, ys, 4, c.r, c.g, c.b, c.a);
-}
 
 const Rgba topColour{1, 2, 3, 255};
 const Rgba frontColour{4, 5, 6, 255};
@@ -278,69 +271,4 @@ TEST(Box, SkippingOffScreenFacesLeavesThePictureUnchanged)
     }
     SDL_FreeSurface(reference);
     EXPECT_EQ(differing, 0);
-}
-
-TEST(Box, DefaultWorldLooksAsWhenSdlGfxFillsAndOutlinesEveryFace)
-{
-    SDL_Surface* ours = testing_support::makeSurface(1000, 800);
-    SDL_Surface* reference = testing_support::makeSurface(1000, 800);
-    struct View {
-        float distance;
-        int density;
-        bool crowd;
-    };
-    // The end of the intro zoom, its start, close enough that faces reach far off screen, and
-    // the same world thick with particles or with a crowd of enemies and bullets.
-    const View views[] = {{14.0f, 3, false}, {40.0f, 3, false}, {2.5f, 3, false},
-                          {25.0f, 50, false}, {14.0f, 50, false}, {14.0f, 3, true}};
-    std::vector<Mobile> crowd(60);
-    int density = -1;
-    for (const View& view : views) {
-        shell.screen = ours;   // the view is sized from the screen
-        if (view.density != density) {
-            std::srand(12345);
-            GameSettings settings;
-            settings.particleDensity = density = view.density;
-            newGame(settings);
-        }
-        const Box player = playerBox();
-        mobileList.mobiles = nullptr;
-        if (view.crowd) {
-            for (std::size_t i = 0; i < crowd.size(); ++i) {
-                crowd[i].kind = i % 2 == 0 ? MobileKind::Enemy : MobileKind::Bullet;
-                crowd[i].x = player.x - 8.0f + static_cast<float>(i % 10) * 1.7f;
-                crowd[i].y = player.y - 3.0f + static_cast<float>(i / 10) * 1.3f;
-                crowd[i].size = i % 2 == 0 ? 0.5f + 0.05f * static_cast<float>(i % 7) : 0.2f;
-                crowd[i].next = i + 1 < crowd.size() ? &crowd[i + 1] : nullptr;
-            }
-            mobileList.mobiles = &crowd[0];
-        }
-        camera.camDistance = view.distance;
-        recomputeView();
-        followPlayer(player.x, player.y, player.sizeX);
-        SDL_Surface* targets[2] = {ours, reference};
-        for (SDL_Surface* target : targets) {
-            testing_support::fillSurface(target, 0, 0, 0);
-            shell.screen = target;
-            boxDrawing.paintFace = target == reference ? paintWithSdlGfx : nullptr;
-            renderWorld(0);
-        }
-        boxDrawing.paintFace = nullptr;
-        int differing = 0, painted = 0;
-        for (int y = 0; y < 800; ++y) {
-            for (int x = 0; x < 1000; ++x) {
-                const Uint32 p = testing_support::pixelAt(ours, x, y);
-                if (p != testing_support::pixelAt(reference, x, y)) ++differing;
-                if (p != 0) ++painted;
-            }
-        }
-        EXPECT_EQ(differing, 0) << view.distance << ' ' << view.density << ' ' << view.crowd;
-        EXPECT_GT(painted, 100000) << view.distance;
-    }
-    mobileList.mobiles = nullptr;
-    shell.screen = nullptr;
-    camera = Camera{};
-    freeViewCache();
-    SDL_FreeSurface(ours);
-    SDL_FreeSurface(reference);
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <SDL_gfxPrimitives.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,7 +18,9 @@
 #include "render/scene.hpp"
 #include "testSupport.hpp"
 #include "world/grid.hpp"
+#include "world/generator.hpp"
 #include "world/palette.hpp"
+#include "world/settings.hpp"
 
 namespace {
 
@@ -435,4 +439,98 @@ TEST(SceneCache, ResizeClearsAndAddressesEveryCell)
     freeViewCache();
     EXPECT_TRUE(viewCache.records.empty());
     EXPECT_EQ(viewCacheCell(0, 0), nullptr);
+}
+
+namespace {
+
+void paintWithSdlGfx(Face, const int16_t* xs, const int16_t* ys, Rgba c)
+{
+    filledPolygonRGBA(shell.screen, xs, ys, 4, c.r, c.g, c.b, c.a);
+    aapolygonRGBA(shell.screen, xs, ys, 4, c.r, c.g, c.b, c.a);
+}
+
+}  // namespace
+
+TEST(SceneLook, DefaultWorldLooksAsWithSdlGfxFacesAndAWholeClear)
+{
+    SDL_Surface* ours = testing_support::makeSurface(1000, 800);
+    SDL_Surface* reference = testing_support::makeSurface(1000, 800);
+    const Uint32 background = SDL_MapRGB(ours->format, 40, 0, 0);
+    const Uint32 stale = SDL_MapRGB(ours->format, 1, 2, 3);   // what a skipped pixel would keep
+    struct View {
+        float distance;
+        int density;
+        bool crowd;
+        float eyeX;   // 0: over the player
+        bool holes;
+    };
+    // The end of the intro zoom, its start, close enough that faces reach far off screen, the
+    // world thick with particles or with a crowd, both ends of the world, and eaten terrain.
+    const View views[] = {{14.0f, 3, false, 0.0f, false},  {40.0f, 3, false, 0.0f, false},
+                          {2.5f, 3, false, 0.0f, false},   {25.0f, 50, false, 0.0f, false},
+                          {14.0f, 50, false, 0.0f, false}, {14.0f, 3, true, 0.0f, false},
+                          {14.0f, 3, false, 3.0f, false},  {25.0f, 3, false, 1996.0f, false},
+                          {14.0f, 3, true, 0.0f, true}};
+    std::vector<Mobile> crowd(60);
+    int density = -1;
+    for (const View& view : views) {
+        shell.screen = ours;   // the view is sized from the screen
+        if (view.density != density) {
+            std::srand(12345);
+            GameSettings settings;
+            settings.particleDensity = density = view.density;
+            newGame(settings);
+        }
+        const Box player = playerBox();
+        if (view.holes) {
+            for (int n = 0; n < 400; ++n) {
+                cellAt(static_cast<int>(player.x) - 12 + std::rand() % 25, static_cast<int>(player.y) - 12 + std::rand() % 20) =
+                    CellCode::Empty;
+            }
+        }
+        mobileList.mobiles = nullptr;
+        if (view.crowd) {
+            for (std::size_t i = 0; i < crowd.size(); ++i) {
+                crowd[i].kind = i % 2 == 0 ? MobileKind::Enemy : MobileKind::Bullet;
+                crowd[i].x = player.x - 8.0f + static_cast<float>(i % 10) * 1.7f;
+                crowd[i].y = player.y - 3.0f + static_cast<float>(i / 10) * 1.3f;
+                crowd[i].size = i % 2 == 0 ? 0.5f + 0.05f * static_cast<float>(i % 7) : 0.2f;
+                crowd[i].next = i + 1 < crowd.size() ? &crowd[i + 1] : nullptr;
+            }
+            mobileList.mobiles = &crowd[0];
+        }
+        camera.camDistance = view.distance;
+        recomputeView();
+        const float eyeX = view.eyeX > 0.0f ? view.eyeX : player.x;
+        followPlayer(eyeX, static_cast<float>(groundHeight(static_cast<int>(eyeX))), player.sizeX);
+        const std::string name = std::to_string(view.distance) + " density " + std::to_string(view.density) +
+                                 " at " + std::to_string(eyeX) + (view.crowd ? " crowd" : "") + (view.holes ? " holes" : "");
+
+        // The reference: a whole clear, and every face filled and outlined by SDL_gfx.
+        shell.screen = reference;
+        SDL_FillRect(reference, nullptr, background);
+        boxDrawing.paintFace = paintWithSdlGfx;
+        renderWorld(0);
+        boxDrawing.paintFace = nullptr;
+
+        // The game's own: the clear that leaves the terrain's front faces, and the fast fills.
+        shell.screen = ours;
+        SDL_FillRect(ours, nullptr, stale);
+        clearAroundTerrain(background);
+        int skipped = 0;
+        for (int y = 0; y < 800; ++y) {
+            for (int x = 0; x < 1000; ++x) skipped += testing_support::pixelAt(ours, x, y) == 0x010203u;
+        }
+        renderWorld(0);
+        EXPECT_EQ(testing_support::differingPixels(ours, reference), 0) << name;
+        if (view.distance <= 25.0f) {
+            EXPECT_GT(skipped, 100000) << name;
+        }
+    }
+    mobileList.mobiles = nullptr;
+    shell.screen = nullptr;
+    camera = Camera{};
+    freeViewCache();
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(reference);
 }

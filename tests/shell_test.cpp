@@ -12,6 +12,7 @@
 #include "ui/pauseMenu.hpp"
 #include "ui/text.hpp"
 #include "game/mobiles.hpp"
+#include "game/play.hpp"
 #include "render/particles.hpp"
 #include "world/generator.hpp"
 #include "world/grid.hpp"
@@ -410,6 +411,38 @@ TEST(Shell, ATickClearsTheScreenAndDrawsThePointerLast)
     scoreState.playerHit = true;
     route(ofType(SDL_USEREVENT));
     EXPECT_EQ(flow.pixel(200, 100), 0x280000u);
+}
+
+TEST(Shell, EveryPixelOfAPlayFrameIsClearedOrPainted)
+{
+    Flow flow;
+    std::srand(5);
+    newGame(GameSettings{300, 300, 3, 450, 6000});
+    startPlay();
+    // The first frame of the zoom, and one from after it with the player run off to the right.
+    for (const int ticks : {1, 80}) {
+        Uint8 keys[SDLK_LAST] = {};
+        keys[SDLK_d] = 1;
+        shell.keyState = keys;
+        for (int i = 1; i < ticks; ++i) route(ofType(SDL_USEREVENT));
+        testing_support::fillSurface(flow.surface_, 1, 2, 3);
+        route(ofType(SDL_USEREVENT));
+        ASSERT_EQ(shell.currentScreen, ScreenId::Playing);
+        int stale = 0, sky = 0;
+        for (int y = 0; y < 800; ++y) {
+            for (int x = 0; x < 1000; ++x) {
+                stale += flow.pixel(x, y) == 0x010203u;
+                sky += flow.pixel(x, y) == 0x280000u;
+            }
+        }
+        EXPECT_EQ(stale, 0) << ticks;
+        // The first frame still shows the menu's camera, which may look at terrain only.
+        if (ticks > 1) {
+            EXPECT_GT(sky, 10000);
+        }
+        shell.keyState = nullptr;
+    }
+    freeMobiles();
 }
 
 TEST(Shell, EscapeBeforeTheNewGameTickCancelsIt)

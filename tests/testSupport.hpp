@@ -78,6 +78,18 @@ inline Uint32 pixelAt(SDL_Surface* surface, int x, int y)
     return (Uint32(r) << 16) | (Uint32(g) << 8) | b;
 }
 
+// How many pixels two surfaces of the same size and format differ in.
+inline int differingPixels(SDL_Surface* a, SDL_Surface* b)
+{
+    int n = 0;
+    for (int y = 0; y < a->h; ++y) {
+        const Uint32* ra = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a->pixels) + y * a->pitch);
+        const Uint32* rb = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b->pixels) + y * b->pitch);
+        for (int x = 0; x < a->w; ++x) n += ra[x] != rb[x];
+    }
+    return n;
+}
+
 // Fills the whole surface with one colour.
 inline void fillSurface(SDL_Surface* surface, Uint8 r, Uint8 g, Uint8 b)
 {

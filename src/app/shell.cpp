@@ -209,7 +209,8 @@ void routeEvent(const SDL_Event& event)
         break;
     case SDL_USEREVENT:
         if (shell.screen == nullptr) break;
-        SDL_FillRect(shell.screen, nullptr, shell.backgroundColour);
+        // The play tick clears its own screen once its camera is set, around the terrain.
+        if (shell.currentScreen != ScreenId::Playing) SDL_FillRect(shell.screen, nullptr, shell.backgroundColour);
         onTick(shell.leftHeld, shell.rightHeld, shell.clickConsumed);
         SDL_UpdateRect(shell.screen, 0, 0, 0, 0);
         break;

@@ -43,6 +43,7 @@ bool playTick(bool rightHeld, const uint8_t* keys)
     playState.playTimer += dt;
     if (playState.introZoomActive) playState.introZoomActive = updateZoom(dt, false);
     // The scene shows the previous tick's positions: it is drawn before anything moves.
+    clearAroundTerrain(shell.backgroundColour);
     renderWorld(dt);
     if (scoreState.playerHit) {
         nameEntry.deathTime = playState.playTimer;

@@ -1,9 +1,9 @@
 #include "render/box.hpp"
-#include <SDL_gfxPrimitives.h>
 #include <algorithm>
 #include "app/shell.hpp"
 #include "render/camera.hpp"
 #include "render/faceFill.hpp"
+#include "render/faceOutline.hpp"
 
 BoxDrawing boxDrawing;
 
@@ -35,7 +35,7 @@ void paintOnScreen(const int16_t* xs, const int16_t* ys, Rgba colour)
     // The outline of an opaque upright rectangle with some height (every front face) runs over
     // pixels its fill has just painted in the same colour: drawing it would change nothing.
     const bool outlineHidden = colour.a == 255 && isUprightRectangle(xs, ys) && ys[0] != ys[2];
-    if (!outlineHidden) aapolygonRGBA(shell.screen, xs, ys, 4, colour.r, colour.g, colour.b, colour.a);
+    if (!outlineHidden) outlinePolygon(shell.screen, xs, ys, 4, colour);
 }
 
 // A face all of whose corners lie beyond one border cannot show; skipping it also spares
@@ -55,6 +55,17 @@ bool whollyOffScreen(const PixelPoint* points, const int* corners)
     return left || right || above || below;
 }
 
+// Whether four pixel coordinates all lie before 0 or all at or past size, by the margin.
+bool beyondOneEdge(const int* v, int size)
+{
+    bool before = true, after = true;
+    for (int i = 0; i < 4; ++i) {
+        before = before && v[i] < -offScreenMargin;
+        after = after && v[i] >= size + offScreenMargin;
+    }
+    return before || after;
+}
+
 int16_t narrow(int v)
 {
     return static_cast<int16_t>(std::clamp(v, -safeCoordinate, safeCoordinate));
@@ -67,9 +78,16 @@ void drawBox(const Box& box, const BoxFaces& faces)
     const float x0 = box.x, x1 = box.x + box.sizeX;
     const float y0 = box.y, y1 = box.y + box.sizeY;
     const float z0 = box.z, z1 = box.z + box.sizeZ;
+    // Eight corners take only four columns and four rows. When all columns lie beyond one side
+    // of the screen every face is wholly off it, and the rows need not be worked out.
+    int px[4], py[4];
+    projectColumns(x0, x1, z0, z1, px);
+    if (beyondOneEdge(px, shell.screen != nullptr ? shell.screen->w : 0)) return;
+    projectRows(y0, y1, z0, z1, py);
+    if (beyondOneEdge(py, shell.screen != nullptr ? shell.screen->h : 0)) return;
     const PixelPoint points[8] = {
-        projectPoint(x0, y0, z0), projectPoint(x1, y0, z0), projectPoint(x1, y1, z0), projectPoint(x0, y1, z0),
-        projectPoint(x0, y0, z1), projectPoint(x1, y0, z1), projectPoint(x1, y1, z1), projectPoint(x0, y1, z1),
+        {px[0], py[0]}, {px[1], py[0]}, {px[1], py[1]}, {px[0], py[1]},
+        {px[2], py[2]}, {px[3], py[2]}, {px[3], py[3]}, {px[2], py[3]},
     };
     // Visibility follows the box's own edges, not the clipped corners.
     const bool shown[5] = {

@@ -68,18 +68,44 @@ bool updateZoom(int stepMs, bool restart)
     return v > 14.0f;
 }
 
-PixelPoint projectPoint(float x, float y, float z)
+int projectX(float x, float z)
 {
-    if (camera.clipToCell) {
-        x = std::max(camera.cellClipMinX, std::min(camera.cellClipMaxX, x));
-        y = std::max(camera.cellClipMinY, std::min(camera.cellClipMaxY, y));
-    }
+    if (camera.clipToCell) x = std::max(camera.cellClipMinX, std::min(camera.cellClipMaxX, x));
     const float d = z - camera.camDistance;
     const float nx = nearDistance * (x - camera.camX) / d;
-    const float ny = nearDistance * (y - camera.camY) / d;
     const float halfW = static_cast<float>(screenWidth() / 2);
+    return truncPixel(halfW - camera.projectionScale * nx);
+}
+
+int projectY(float y, float z)
+{
+    if (camera.clipToCell) y = std::max(camera.cellClipMinY, std::min(camera.cellClipMaxY, y));
+    const float d = z - camera.camDistance;
+    const float ny = nearDistance * (y - camera.camY) / d;
     const float halfH = static_cast<float>(screenHeight() / 2);
-    return PixelPoint{truncPixel(halfW - camera.projectionScale * nx), truncPixel(halfH + camera.projectionScale * ny)};
+    return truncPixel(halfH + camera.projectionScale * ny);
+}
+
+PixelPoint projectPoint(float x, float y, float z)
+{
+    return PixelPoint{projectX(x, z), projectY(y, z)};
+}
+
+void projectColumns(float x0, float x1, float z0, float z1, int* px)
+{
+    // One call for the four lets the divisions overlap.
+    px[0] = projectX(x0, z0);
+    px[1] = projectX(x1, z0);
+    px[2] = projectX(x0, z1);
+    px[3] = projectX(x1, z1);
+}
+
+void projectRows(float y0, float y1, float z0, float z1, int* py)
+{
+    py[0] = projectY(y0, z0);
+    py[1] = projectY(y1, z0);
+    py[2] = projectY(y0, z1);
+    py[3] = projectY(y1, z1);
 }
 
 void computeViewWindow()

@@ -38,5 +38,12 @@ void followPlayer(float boxX, float boxY, float boxSizeX);
 bool updateZoom(int stepMs, bool restart);
 // Screen pixel of a world point, honouring the cell clip.
 PixelPoint projectPoint(float x, float y, float z);
+// The column and the row of projectPoint, apart: px depends only on x and z, py on y and z.
+int projectX(float x, float z);
+int projectY(float y, float z);
+// The columns of x0 and x1 at z0, then at z1: {x0 z0, x1 z0, x0 z1, x1 z1}.
+void projectColumns(float x0, float x1, float z0, float z1, int* px);
+// The rows of y0 and y1 at z0, then at z1, in the same order.
+void projectRows(float y0, float y1, float z0, float z1, int* py);
 // Sets the view window from the camera.
 void computeViewWindow();

@@ -28,10 +28,17 @@ void writeSpan(SDL_Surface* surface, int xa, int xb, int y, Uint32 pixel)
     Uint8* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
     const int count = xb - xa + 1;
     switch (surface->format->BytesPerPixel) {
-    case 4:
-        // The C library's wide fill is the fastest 32-bit fill at hand, on short spans and long.
-        std::wmemset(reinterpret_cast<wchar_t*>(row) + xa, static_cast<wchar_t>(pixel), static_cast<std::size_t>(count));
+    case 4: {
+        Uint32* span = reinterpret_cast<Uint32*>(row) + xa;
+        if (count < 16) {
+            // The small faces of particles: a call costs more than the stores.
+            for (int i = 0; i < count; ++i) span[i] = pixel;
+        } else {
+            // The C library's wide fill is the fastest 32-bit fill at hand for long spans.
+            std::wmemset(reinterpret_cast<wchar_t*>(span), static_cast<wchar_t>(pixel), static_cast<std::size_t>(count));
+        }
         break;
+    }
     case 2:
         std::fill_n(reinterpret_cast<Uint16*>(row) + xa, count, static_cast<Uint16>(pixel));
         break;

@@ -1,4 +1,5 @@
 #include "render/particles.hpp"
+#include <algorithm>
 #include <cstdlib>
 #include "render/box.hpp"
 #include "render/camera.hpp"
@@ -28,12 +29,17 @@ void setParticleCount(int value, bool absolute)
 
 void initParticles()
 {
-    freeParticles();
     const int columns = world.worldWidth > 0 ? world.worldWidth : 0;
     const int perColumn = particleTable.particlesPerColumn > 0 ? particleTable.particlesPerColumn : 0;
     // The first height is a remainder of worldHeight - 1, which needs a world at least 2 tall.
-    if (columns == 0 || perColumn == 0 || world.worldHeight < 2) return;
-    particleTable.particles.resize(static_cast<std::size_t>(columns) * perColumn);
+    const bool any = columns > 0 && perColumn > 0 && world.worldHeight >= 2;
+    const std::size_t count = any ? static_cast<std::size_t>(columns) * perColumn : 0;
+    // A table of the same size keeps its block, as the grid does: every particle is drawn anew
+    // below, and a large world spends no time faulting in fresh pages.
+    if (particleTable.particles.capacity() != count) freeParticles();
+    particleTable.columns = 0;
+    if (!any) return;
+    particleTable.particles.resize(count);
     for (Particle& p : particleTable.particles) {
         p.y = static_cast<float>(std::rand() % (world.worldHeight - 1));
         drawLook(p);
@@ -57,14 +63,19 @@ void drawParticleColumn(int column, int lowY, int highY, int stepMs)
     if (first + perColumn > particleTable.particles.size()) return;
 
     const BoxFaces allFaces;
+    const float step = static_cast<float>(stepMs);
+    const float low = static_cast<float>(lowY), high = static_cast<float>(highY);
+    Particle* own = particleTable.particles.data() + first;
     for (int i = 0; i < perColumn; ++i) {
-        Particle& p = particleTable.particles[first + i];
-        p.y = p.y - p.speed * static_cast<float>(stepMs);
+        Particle& p = own[i];
+        p.y = p.y - p.speed * step;
         if (p.y <= 0.0f) {
             p.y = static_cast<float>(world.worldHeight);
             drawLook(p);
         }
-        if (static_cast<float>(lowY) < p.y && p.y < static_cast<float>(highY)) {
+        // Strictly between the bounds, tested with one branch: most particles lie above lowY at
+        // random, and a mispredicted test per particle would cost more than all the rest.
+        if (std::min(p.y - low, high - p.y) > 0.0f) {
             Box box;
             box.x = static_cast<float>(column);
             box.y = p.y;

@@ -1,10 +1,13 @@
 #include "render/scene.hpp"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
 #include "game/mobiles.hpp"
+#include "app/shell.hpp"
 #include "game/player.hpp"
 #include "render/camera.hpp"
 #include "render/particles.hpp"
@@ -245,4 +248,73 @@ void renderWorld(int stepMs)
         drawColumn(x, stepMs);
     }
     camera.clipToCell = false;
+}
+
+namespace {
+
+// Fills columns [x0, x1] and rows [y0, y1] of the screen, both included, clipped to it.
+void fillArea(SDL_Surface* screen, int x0, int x1, int y0, int y1, Uint32 pixel)
+{
+    x0 = std::max(x0, 0), x1 = std::min(x1, screen->w - 1);
+    y0 = std::max(y0, 0), y1 = std::min(y1, screen->h - 1);
+    if (x0 > x1 || y0 > y1) return;
+    SDL_Rect r{static_cast<Sint16>(x0), static_cast<Sint16>(y0), static_cast<Uint16>(x1 - x0 + 1),
+               static_cast<Uint16>(y1 - y0 + 1)};
+    SDL_FillRect(screen, &r, pixel);
+}
+
+// Fills the rows of pixel columns [x0, x1] that no Block front face of grid column x covers.
+void clearColumnStrip(SDL_Surface* screen, int x, int x0, int x1, Uint32 pixel)
+{
+    const int lowest = std::max(camera.windowMinY, 0);
+    const int highest = std::min(camera.windowMaxY, world.worldHeight - 2);
+    int row = 0;   // screen rows above this one are done
+    // From the top of the screen down: grid rows from the highest.
+    for (int y = highest; y >= lowest; --y) {
+        if (cellAt(x, y) != CellCode::Block) continue;
+        const int runTop = y;
+        while (y - 1 >= lowest && cellAt(x, y - 1) == CellCode::Block) --y;
+        // Every Block is painted as part of one box whose front face fills the closed rectangle
+        // of its corners; the boxes of a run share their edge rows, so the run is covered whole.
+        const int top = projectPoint(static_cast<float>(x), static_cast<float>(runTop + 1), 1.0f).py;
+        const int bottom = projectPoint(static_cast<float>(x), static_cast<float>(y), 1.0f).py;
+        if (top >= bottom) continue;   // flatter than a pixel: the fill paints nothing
+        if (top > row) fillArea(screen, x0, x1, row, top - 1, pixel);
+        row = std::max(row, bottom + 1);
+    }
+    fillArea(screen, x0, x1, row, screen->h - 1, pixel);
+}
+
+}  // namespace
+
+void clearAroundTerrain(uint32_t pixel)
+{
+    SDL_Surface* screen = shell.screen;
+    if (screen == nullptr) return;
+    // Past SDL_gfx's coordinate range the faces are drawn clamped: clear whole.
+    constexpr int largestExactScreen = 16000;
+    const bool blocks = world.worldWidth > 0 && world.worldHeight > 0 &&
+                        world.cells.size() == static_cast<std::size_t>(world.worldWidth) * world.worldHeight;
+    if (!blocks || screen->w > largestExactScreen || screen->h > largestExactScreen) {
+        SDL_FillRect(screen, nullptr, pixel);
+        return;
+    }
+    const bool clipped = camera.clipToCell;
+    camera.clipToCell = false;   // terrain is painted unclipped
+    computeViewWindow();
+    // Grid column x's front faces span pixel columns px(x) to px(x + 1); strips of the columns
+    // renderWorld paints tile the screen from left to right, each owning its left edge.
+    int done = 0;   // pixel columns left of this one are cleared
+    const int first = std::max(camera.windowMinX, 0);
+    const int last = std::min(camera.windowMaxX, world.worldWidth - 2);
+    for (int x = first; x <= last; ++x) {
+        const int left = std::max(projectPoint(static_cast<float>(x), 0.0f, 1.0f).px, done);
+        const int right = std::min(projectPoint(static_cast<float>(x + 1), 0.0f, 1.0f).px - 1, screen->w - 1);
+        if (left > right) continue;
+        fillArea(screen, done, left - 1, 0, screen->h - 1, pixel);
+        clearColumnStrip(screen, x, left, right, pixel);
+        done = right + 1;
+    }
+    fillArea(screen, done, screen->w - 1, 0, screen->h - 1, pixel);
+    camera.clipToCell = clipped;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The play scene: the grid around the camera in painter's order, with mobiles, player and particles.
+#include <cstdint>
 #include <vector>
 #include "render/box.hpp"
 
@@ -20,6 +21,9 @@ void freeViewCache();
 Box* viewCacheCell(int cx, int cy);
 // Draws the scene for the current camera and advances the drawn columns' particles by stepMs.
 void renderWorld(int stepMs);
+// Fills the screen with pixel except where renderWorld, with the same camera, paints terrain
+// front faces over every pixel anyway: the picture after renderWorld is that of a whole clear.
+void clearAroundTerrain(uint32_t pixel);
 // Stores the mobile pieces of cell (x, y) into list (at most nine, then an end record).
 void fillCellMobiles(int x, int y, Box* list);
 // Fills the cache of every window cell as fillCellMobiles would, in one walk of the list.

@@ -1,0 +1,225 @@
+#include "render/faceOutline.hpp"
+#include <SDL_gfxPrimitives.h>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// The surface, its clip rectangle and the outline's colour, worked out once per outline.
+struct Pen {
+    Uint32* pixels;
+    int pitch;   // in pixels
+    int left, right, top, bottom;
+    Uint32 rmask, gmask, bmask, amask;
+    int rshift, gshift, bshift, ashift;
+    Uint32 colour;   // mapped, without its alpha bits
+};
+
+const auto raisedAlpha = [] {
+    std::array<Uint32, 256> table{};
+    for (int a = 0; a < 256; ++a) table[a] = static_cast<Uint32>(std::sqrt(static_cast<double>(a) * 255.0));
+    return table;
+}();
+
+// SDL_gfx's pixel: a clip test, then the mapped colour over the old one by alpha, each channel
+// moved by the difference times alpha over 256, in unsigned 32-bit arithmetic.
+void put(const Pen& pen, int x, int y, Uint32 alpha)
+{
+    if (x < pen.left || x > pen.right || y < pen.top || y > pen.bottom) return;
+    Uint32* p = pen.pixels + y * pen.pitch + x;
+    const Uint32 colour = pen.colour | ((alpha << pen.ashift) & pen.amask);
+    if (alpha == 255) {
+        *p = colour;
+        return;
+    }
+    const Uint32 dc = *p;
+    auto blend = [&](Uint32 mask, int shift) {
+        return ((dc & mask) + (((((colour & mask) - (dc & mask)) >> shift) * alpha >> 8) << shift)) & mask;
+    };
+    Uint32 out = blend(pen.rmask, pen.rshift) | blend(pen.gmask, pen.gshift) | blend(pen.bmask, pen.bshift);
+    // SDL_gfx raises the surface's own alpha: the old one, or-ed with sqrt(alpha * 255).
+    if (pen.amask != 0) out |= (dc & pen.amask) | ((raisedAlpha[alpha] << pen.ashift) & pen.amask);
+    *p = out;
+}
+
+// A pixel of an opaque colour at weight out of 255, as SDL_gfx weighs it.
+void putWeighted(const Pen& pen, int x, int y, Uint32 weight)
+{
+    put(pen, x, y, (255 * weight) >> 8);
+}
+
+// Opaque run of rows y1 to y2 of column x, both included, clipped.
+void vline(const Pen& pen, int x, int y1, int y2)
+{
+    if (y1 > y2) std::swap(y1, y2);
+    if (x < pen.left || x > pen.right || y2 < pen.top || y1 > pen.bottom) return;
+    y1 = std::max(y1, pen.top);
+    y2 = std::min(y2, pen.bottom);
+    for (int y = y1; y <= y2; ++y) pen.pixels[y * pen.pitch + x] = pen.colour | (pen.amask & (255u << pen.ashift));
+}
+
+void hline(const Pen& pen, int x1, int x2, int y)
+{
+    if (x1 > x2) std::swap(x1, x2);
+    if (y < pen.top || y > pen.bottom || x2 < pen.left || x1 > pen.right) return;
+    x1 = std::max(x1, pen.left);
+    x2 = std::min(x2, pen.right);
+    Uint32* row = pen.pixels + y * pen.pitch;
+    for (int x = x1; x <= x2; ++x) row[x] = pen.colour | (pen.amask & (255u << pen.ashift));
+}
+
+constexpr int clipLeft = 1, clipRight = 2, clipBottom = 4, clipTop = 8;
+
+int clipCode(int x, int y, const Pen& pen)
+{
+    int code = 0;
+    if (x < pen.left) {
+        code |= clipLeft;
+    } else if (x > pen.right) {
+        code |= clipRight;
+    }
+    if (y < pen.top) {
+        code |= clipTop;
+    } else if (y > pen.bottom) {
+        code |= clipBottom;
+    }
+    return code;
+}
+
+// SDL_gfx's line clip: moves the outer end onto the clip edge along a single-precision slope,
+// truncating to 16 bits, until both ends are inside or both lie beyond one edge.
+bool clipLine(const Pen& pen, Sint16& x1, Sint16& y1, Sint16& x2, Sint16& y2)
+{
+    for (;;) {
+        int code1 = clipCode(x1, y1, pen);
+        int code2 = clipCode(x2, y2, pen);
+        if ((code1 | code2) == 0) return true;
+        if ((code1 & code2) != 0) return false;
+        if (code1 == 0) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+            std::swap(code1, code2);
+        }
+        const float m = x2 != x1 ? static_cast<float>(y2 - y1) / static_cast<float>(x2 - x1) : 1.0f;
+        if (code1 & clipLeft) {
+            y1 = static_cast<Sint16>(y1 + static_cast<Sint16>(static_cast<float>(pen.left - x1) * m));
+            x1 = static_cast<Sint16>(pen.left);
+        } else if (code1 & clipRight) {
+            y1 = static_cast<Sint16>(y1 + static_cast<Sint16>(static_cast<float>(pen.right - x1) * m));
+            x1 = static_cast<Sint16>(pen.right);
+        } else if (code1 & clipBottom) {
+            if (x2 != x1) x1 = static_cast<Sint16>(x1 + static_cast<Sint16>(static_cast<float>(pen.bottom - y1) / m));
+            y1 = static_cast<Sint16>(pen.bottom);
+        } else if (code1 & clipTop) {
+            if (x2 != x1) x1 = static_cast<Sint16>(x1 + static_cast<Sint16>(static_cast<float>(pen.top - y1) / m));
+            y1 = static_cast<Sint16>(pen.top);
+        }
+    }
+}
+
+// One edge, without its end point: Wu's line with 8-bit weights from a 32-bit error accumulator.
+void edge(const Pen& pen, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2)
+{
+    if (!clipLine(pen, x1, y1, x2, y2)) return;
+    int xx0 = x1, yy0 = y1, xx1 = x2, yy1 = y2;
+    if (yy0 > yy1) {
+        std::swap(xx0, xx1);
+        std::swap(yy0, yy1);
+    }
+    int dx = xx1 - xx0;
+    int dy = yy1 - yy0;
+    int xdir = 1;
+    if (dx < 0) {
+        xdir = -1;
+        dx = -dx;
+    }
+    if (dx == 0) {
+        if (dy > 0) {
+            vline(pen, x1, yy0, yy0 + dy);
+        } else {
+            put(pen, x1, y1, 255);
+        }
+        return;
+    }
+    if (dy == 0) {
+        hline(pen, xx0, xx0 + xdir * dx, y1);
+        return;
+    }
+    // The first pixel lies on the line itself and gets the full colour.
+    put(pen, x1, y1, 255);
+    Uint32 erracc = 0;
+    if (dy > dx) {
+        const Uint32 erradj = ((static_cast<Uint32>(dx) << 16) / static_cast<Uint32>(dy)) << 16;
+        int x0pxdir = xx0 + xdir;
+        while (--dy) {
+            const Uint32 before = erracc;
+            erracc += erradj;
+            if (erracc <= before) {
+                xx0 = x0pxdir;
+                x0pxdir += xdir;
+            }
+            ++yy0;
+            const Uint32 wgt = (erracc >> 24) & 255;
+            putWeighted(pen, xx0, yy0, 255 - wgt);
+            putWeighted(pen, x0pxdir, yy0, wgt);
+        }
+    } else {
+        const Uint32 erradj = ((static_cast<Uint32>(dy) << 16) / static_cast<Uint32>(dx)) << 16;
+        int y0p1 = yy0 + 1;
+        while (--dx) {
+            const Uint32 before = erracc;
+            erracc += erradj;
+            if (erracc <= before) {
+                yy0 = y0p1;
+                ++y0p1;
+            }
+            xx0 += xdir;
+            const Uint32 wgt = (erracc >> 24) & 255;
+            putWeighted(pen, xx0, yy0, 255 - wgt);
+            putWeighted(pen, xx0, y0p1, wgt);
+        }
+    }
+}
+
+// The fast path takes 32-bit pixels with whole 8-bit channels.
+bool plainThirtyTwoBit(const SDL_PixelFormat* f)
+{
+    return f->BytesPerPixel == 4 && f->palette == nullptr && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0 &&
+           (f->Amask == 0 || f->Aloss == 0);
+}
+
+}  // namespace
+
+void outlinePolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour)
+{
+    if (surface == nullptr || xs == nullptr || ys == nullptr || n < 3) return;
+    if (colour.a != 255 || !plainThirtyTwoBit(surface->format)) {
+        aapolygonRGBA(surface, xs, ys, n, colour.r, colour.g, colour.b, colour.a);
+        return;
+    }
+    const SDL_Rect& clip = surface->clip_rect;
+    if (clip.w == 0 || clip.h == 0) return;
+    const bool locked = SDL_MUSTLOCK(surface);
+    if (locked && SDL_LockSurface(surface) != 0) return;
+    const SDL_PixelFormat* f = surface->format;
+    const Pen pen{static_cast<Uint32*>(surface->pixels),
+                  surface->pitch / 4,
+                  clip.x,
+                  clip.x + clip.w - 1,
+                  clip.y,
+                  clip.y + clip.h - 1,
+                  f->Rmask,
+                  f->Gmask,
+                  f->Bmask,
+                  f->Amask,
+                  f->Rshift,
+                  f->Gshift,
+                  f->Bshift,
+                  f->Ashift,
+                  SDL_MapRGBA(const_cast<SDL_PixelFormat*>(f), colour.r, colour.g, colour.b, 0) & ~f->Amask};
+    for (int i = 1; i < n; ++i) edge(pen, xs[i - 1], ys[i - 1], xs[i], ys[i]);
+    edge(pen, xs[n - 1], ys[n - 1], xs[0], ys[0]);
+    if (locked) SDL_UnlockSurface(surface);
+}

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+#include <SDL_gfxPrimitives.h>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "quadShapes.hpp"
+#include "render/faceOutline.hpp"
+
+namespace {
+
+using namespace quad_shapes;
+
+// Backgrounds that differ from pixel to pixel in every channel, alpha included, so that a wrong
+// blend weight or a pixel one off shows.
+std::vector<std::vector<Uint8>> noiseBackgrounds(SDL_Surface* s)
+{
+    std::vector<std::vector<Uint8>> backgrounds(7, std::vector<Uint8>(static_cast<std::size_t>(s->h * s->pitch)));
+    for (std::size_t k = 0; k < backgrounds.size(); ++k) {
+        for (std::size_t i = 0; i < backgrounds[k].size(); ++i) {
+            backgrounds[k][i] = static_cast<Uint8>((i * 37 + (i / s->pitch) * 101 + k * 13) ^ (i * (k + 3) >> 5));
+        }
+    }
+    return backgrounds;
+}
+
+// Outlines each quad with SDL_gfx on one twin and with outlinePolygon on the other, over the same
+// background; returns the quads where the two differ.
+std::vector<std::string> compareOutlines(Twins& twins, int rounds, unsigned seed, const SDL_Rect* clip, Uint8 alpha)
+{
+    SDL_Surface* ours = twins.surfaces[0];
+    SDL_Surface* reference = twins.surfaces[1];
+    std::srand(seed);
+    std::vector<std::string> failures;
+    const std::vector<std::vector<Uint8>> backgrounds = noiseBackgrounds(ours);
+    SDL_SetClipRect(ours, clip);
+    SDL_SetClipRect(reference, clip);
+    for (int n = 0; n < rounds; ++n) {
+        const Shape shape = static_cast<Shape>(n % static_cast<int>(Shape::Count));
+        const Quad q = randomQuad(shape, ours->w, ours->h);
+        const Rgba colour{static_cast<Uint8>(between(0, 255)), static_cast<Uint8>(between(0, 255)),
+                          static_cast<Uint8>(between(0, 255)), alpha};
+        const std::vector<Uint8>& background = backgrounds[static_cast<std::size_t>(n) % backgrounds.size()];
+        std::memcpy(ours->pixels, background.data(), background.size());
+        std::memcpy(reference->pixels, background.data(), background.size());
+        outlinePolygon(ours, q.xs, q.ys, 4, colour);
+        aapolygonRGBA(reference, q.xs, q.ys, 4, colour.r, colour.g, colour.b, colour.a);
+        if (!samePixels(ours, reference) && failures.size() < 10) failures.push_back(describe(q));
+    }
+    return failures;
+}
+
+}  // namespace
+
+TEST(FaceOutline, MatchesSdlGfxOnThirtyTwoBitScreensWithAndWithoutAlpha)
+{
+    for (const bool alphaChannel : {false, true}) {
+        Twins twins(320, 240, 32, alphaChannel);
+        const std::vector<std::string> failures = compareOutlines(twins, 7000, 321, nullptr, 255);
+        EXPECT_TRUE(failures.empty()) << "alpha channel " << alphaChannel << ": " << failures.size()
+                                      << " quads differ, e.g. " << failures[0];
+    }
+}
+
+TEST(FaceOutline, MatchesSdlGfxWithinANarrowerClipRectangle)
+{
+    Twins twins(320, 240, 32, false);
+    const SDL_Rect clip{37, 21, 201, 150};
+    const std::vector<std::string> failures = compareOutlines(twins, 3000, 77, &clip, 255);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " quads differ, e.g. " << failures[0];
+}
+
+TEST(FaceOutline, OtherDepthsAndTranslucentColoursAreLeftToSdlGfx)
+{
+    struct Case {
+        int depth;
+        Uint8 alpha;
+    };
+    const Case cases[] = {{16, 255}, {24, 255}, {32, 128}};
+    for (const Case& c : cases) {
+        Twins twins(200, 150, c.depth);
+        const std::vector<std::string> failures = compareOutlines(twins, 500, 5u + c.depth, nullptr, c.alpha);
+        EXPECT_TRUE(failures.empty()) << "depth " << c.depth << " alpha " << int(c.alpha) << ": " << failures.size()
+                                      << " quads differ, e.g. " << failures[0];
+    }
+}
