@@ -176,6 +176,8 @@ TEST(SaveFile, DamagedTextIsRefused)
         "1700000000,(5)5,5,3,450,6000,15,12,12," + body,
         "1700000000,7,5,3,450,6000,15,12,12," + body,           // announced width does not match
         "1700000000,5,6,3,450,6000,15,12,12," + body,
+        head + "(" + std::string(70, '0') + "5)2," + body.substr(5),   // an item longer than any save writes
+        std::string(300, '0') + "1700000000,5,5,3,450,6000,15,12,12," + body,   // header past its leading bytes
     };
     for (const std::string& text : damaged) EXPECT_FALSE(parseSave(text, record)) << text;
 }
@@ -314,6 +316,38 @@ TEST_F(SaveSlotsTest, SaveThenLoadRestoresTheGame)
     EXPECT_EQ(particleTable.particlesPerColumn, 4 * 30 / 100);
     EXPECT_EQ(particleTable.columns, 40);
     EXPECT_EQ(mobileList.mobiles, nullptr);
+}
+
+TEST_F(SaveSlotsTest, LargeSaveLoadsWholeOverAGameOfItsSize)
+{
+    // Hundreds of kilobytes of text: the file is written and read in many pieces, items falling
+    // across their edges.
+    const GameSettings saved = startGame(700, 600, 3);
+    const std::vector<CellCode> cells = world.cells;
+    ASSERT_TRUE(saveGame(saved));
+    const std::string good = fileBytes(slotPath(0));
+    ASSERT_GT(good.size(), 500000u);
+
+    startGame(700, 600, 4);
+    const std::vector<CellCode> runningCells = world.cells;
+    GameSettings s = saved;
+    // Damage far into the file changes nothing of the running game.
+    const std::string damaged[] = {
+        good.substr(0, good.size() - 2) + "4,",   // bad last cell
+        good.substr(0, 400000) + "x" + good.substr(400001),
+        good + std::string(300000, ' ') + "0",
+    };
+    for (const std::string& bytes : damaged) {
+        writeFile(slotPath(0), bytes);
+        EXPECT_FALSE(loadGame(s, 0));
+        EXPECT_EQ(world.cells, runningCells);
+    }
+
+    writeFile(slotPath(0), good + "\n");
+    ASSERT_TRUE(loadGame(s, 0));
+    EXPECT_EQ(world.worldWidth, 700);
+    EXPECT_EQ(world.worldHeight, 600);
+    EXPECT_EQ(world.cells, cells);
 }
 
 TEST_F(SaveSlotsTest, SaveGoesToTheFirstFreeSlot)

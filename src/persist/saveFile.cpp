@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -91,6 +92,211 @@ void copyBand(CellCode* cells, int width, int height, int bottom, int rows, Cell
 
 bool within(long long v, long long lo, long long hi) { return v >= lo && v <= hi; }
 
+// Cell text is built in a buffer of this size and handed on whenever it holds more than flushAt
+// characters; the longest item, "(L)v," with a ten-digit L, fits in the room above.
+constexpr std::size_t cellBufferBytes = 64000;
+constexpr std::size_t cellFlushAt = 63980;
+
+// Encodes the cells of a width x height grid (column after column), rows from the top, passing the
+// text to flush(data, length) piece by piece; false as soon as flush fails.
+template <class Flush>
+bool encodeCellsThrough(const CellCode* cells, int width, int height, Flush&& flush)
+{
+    if (width <= 0 || height <= 0) return true;
+    std::vector<char> buffer(cellBufferBytes);
+    char* const start = buffer.data();
+    char* w = start;
+    // The grid is stored by columns and written by rows: copy a band of rows at a time into
+    // row order, so each column is read in one contiguous piece.
+    std::vector<CellCode> band(std::size_t(rowBand) * std::size_t(width));
+    for (int top = height - 1; top >= 0; top -= rowBand) {
+        const int rows = std::min(rowBand, top + 1);
+        const int bottom = top - rows + 1;
+        copyBand(const_cast<CellCode*>(cells), width, height, bottom, rows, band.data(), true);
+        for (int r = 0; r < rows; ++r) {
+            const CellCode* row = band.data() + std::size_t(r) * width;
+            int c = 0;
+            while (c < width) {
+                const CellCode v = row[c];
+                int run = 1;
+                while (c + run < width && row[c + run] == v) ++run;
+                const char digit = char('0' + static_cast<int>(v));
+                if (run >= 5) {
+                    *w++ = '(';
+                    w = std::to_chars(w, w + 10, run).ptr;
+                    *w++ = ')';
+                    *w++ = digit;
+                    *w++ = ',';
+                    c += run;
+                } else {
+                    *w++ = digit;
+                    *w++ = ',';
+                    ++c;
+                }
+                if (std::size_t(w - start) > cellFlushAt) {
+                    if (!flush(start, std::size_t(w - start))) return false;
+                    w = start;
+                }
+            }
+        }
+    }
+    return w == start || flush(start, std::size_t(w - start));
+}
+
+// The cells of a save in the file's order (rows from the top, each from column 0), two bits a cell:
+// all a load holds of the new world while it checks the file, a sixteenth of the grid it will fill.
+struct PackedRows {
+    int width = 0;
+    int height = 0;
+    std::size_t rowBytes = 0;
+    std::vector<uint8_t> bits;
+};
+
+// No item of a save is longer than this; a longer one (a run of leading zeros) is damage.
+constexpr std::size_t itemLimit = 64;
+
+// The text of a save as the reader sees it: a window onto it, topped up from the file as the reader
+// goes on, so that a load never holds the whole text. Without a file the window is the whole text.
+struct TextWindow {
+    const char* p = nullptr;
+    const char* end = nullptr;
+    std::FILE* file = nullptr;
+    std::vector<char> buffer;
+    std::size_t total = 0;   // bytes taken from the file so far
+    bool failed = false;     // the file could not be read, or is longer than any save
+
+    explicit TextWindow(std::string_view text) : p(text.data()), end(text.data() + text.size()) {}
+    TextWindow(const TextWindow&) = delete;   // p and end point into buffer
+    TextWindow& operator=(const TextWindow&) = delete;
+    explicit TextWindow(std::FILE* f) : file(f), buffer(1 << 18)
+    {
+        p = end = buffer.data();
+        refill();
+    }
+    // Makes at least n bytes available at p, unless the text ends sooner.
+    void ensure(std::size_t n)
+    {
+        if (std::size_t(end - p) < n && file != nullptr) refill();
+    }
+    void refill()
+    {
+        const std::size_t kept = std::size_t(end - p);
+        std::memmove(buffer.data(), p, kept);
+        const std::size_t got = std::fread(buffer.data() + kept, 1, buffer.size() - kept, file);
+        total += got;
+        if (std::ferror(file) || total > saveMaxFileBytes) failed = true;
+        // Nothing more comes once the file ends or fails: the text then ends at the window's end.
+        if (got == 0 || failed) file = nullptr;
+        p = buffer.data();
+        end = p + kept + (failed ? 0 : got);
+    }
+};
+
+// Reads the cell items into rows: exactly width x height cells, codes 0 to 3, runs within their
+// row, a Border ring, and nothing after them but white space. False on any fault.
+bool parseCells(TextWindow& in, int width, int height, PackedRows& rows)
+{
+    rows.width = width;
+    rows.height = height;
+    rows.rowBytes = (std::size_t(width) + 3) / 4;
+    rows.bits.assign(rows.rowBytes * std::size_t(height), 0);
+    std::vector<uint8_t> row(static_cast<std::size_t>(width));
+    const uint8_t border = uint8_t(CellCode::Border);
+    for (int r = 0; r < height; ++r) {
+        int c = 0;
+        while (c < width) {
+            in.ensure(itemLimit);
+            const char* p = in.p;
+            const char* const end = in.end;
+            if (p == end) return false;
+            // Most items of a varied world are one code and its comma.
+            if (end - p >= 2 && uint8_t(*p - '0') <= 3 && p[1] == ',') {
+                row[std::size_t(c++)] = uint8_t(*p - '0');
+                in.p = p + 2;
+                continue;
+            }
+            const char* const start = p;
+            long long length = 1;
+            if (*p == '(') {
+                ++p;
+                // Run length: digits only, at most the rest of the row.
+                if (p == end || *p < '0' || *p > '9') return false;
+                length = 0;
+                while (p != end && *p >= '0' && *p <= '9') {
+                    length = length * 10 + (*p - '0');
+                    if (length > width - c) return false;
+                    ++p;
+                }
+                if (length < 1 || p == end || *p != ')') return false;
+                ++p;
+            }
+            // The cell code: one of 0 to 3, written as a single digit by the game.
+            Reader item{p, end};
+            long long v = 0;
+            if (!item.item(v) || v < 0 || v > 3) return false;
+            if (std::size_t(item.p - start) > itemLimit) return false;
+            in.p = item.p;
+            std::memset(row.data() + c, int(v), std::size_t(length));
+            c += int(length);
+        }
+        // The Border ring: the top and bottom rows whole, every other row at both ends.
+        if (r == 0 || r == height - 1) {
+            if (std::count(row.begin(), row.end(), border) != width) return false;
+        } else if (row[0] != border || row[std::size_t(width) - 1] != border) {
+            return false;
+        }
+        uint8_t* packed = rows.bits.data() + std::size_t(r) * rows.rowBytes;
+        for (int x = 0; x < width; ++x) packed[x >> 2] |= uint8_t(row[std::size_t(x)] << ((x & 3) * 2));
+    }
+    // Editors may add a line break; anything else after the last cell is damage.
+    for (;;) {
+        in.ensure(1);
+        if (in.p == in.end) break;
+        const char ch = *in.p++;
+        if (ch != '\n' && ch != '\r' && ch != ' ' && ch != '\t') return false;
+    }
+    return !in.failed;
+}
+
+// Reads and checks a whole save: the header (within its leading bytes, as the slot scan reads it)
+// in bounds, then its cells. False on any fault. textSize, when known, refuses a text too short for
+// the size it announces before anything is allocated for that size.
+bool parseSaveFrom(TextWindow& in, std::size_t textSize, SaveHeader& header, PackedRows& rows)
+{
+    in.ensure(saveHeaderBytes);
+    std::size_t consumed = 0;
+    const std::size_t available = std::min(std::size_t(in.end - in.p), saveHeaderBytes);
+    if (!parseSaveHeader(std::string_view(in.p, available), header, consumed) || !saveHeaderInBounds(header))
+        return false;
+    in.p += consumed;
+    const int width = header.settings.worldWidth;
+    const int height = header.settings.worldHeight;
+    if (textSize != 0) {
+        // Every row takes at least one item of two characters, or one run item.
+        const std::size_t digits = std::to_string(width).size();
+        const std::size_t shortestRow = std::min(2 * std::size_t(width), digits + 4);
+        if (textSize - consumed < shortestRow * std::size_t(height)) return false;
+    }
+    return parseCells(in, width, height, rows);
+}
+
+// Fills a grid of the rows' size (column after column, row 0 first) from them.
+void unpackRows(const PackedRows& rows, CellCode* cells)
+{
+    const int width = rows.width, height = rows.height;
+    const std::size_t h = std::size_t(height);
+    // A tile of columns at a time, rows upward, so the writes run forward down a few columns at once.
+    constexpr int tile = 32;
+    for (int x0 = 0; x0 < width; x0 += tile) {
+        const int x1 = std::min(width, x0 + tile);
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* packed = rows.bits.data() + std::size_t(height - 1 - y) * rows.rowBytes;
+            for (int x = x0; x < x1; ++x)
+                cells[std::size_t(x) * h + std::size_t(y)] = CellCode((packed[x >> 2] >> ((x & 3) * 2)) & 3);
+        }
+    }
+}
+
 // ---------- files ----------
 
 bool canOpenForReading(const std::string& path)
@@ -101,46 +307,25 @@ bool canOpenForReading(const std::string& path)
     return true;
 }
 
-// Reads at most limit bytes of a file; false when it cannot be read or is longer than limit.
-bool readFileLimited(const std::string& path, std::size_t limit, std::string& out, bool wholeFile)
+// Reads the first limit bytes of a file (all of it if shorter); false when it cannot be read.
+bool readFileHead(const std::string& path, std::size_t limit, std::string& out)
 {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) return false;
-    out.clear();
-    const std::size_t chunk = 1 << 20;
-    bool ok = true;
-    for (;;) {
-        std::size_t old = out.size();
-        std::size_t want = std::min(chunk, limit + 1 - old);
-        out.resize(old + want);
-        std::size_t got = std::fread(out.data() + old, 1, want, f);
-        out.resize(old + got);
-        if (got < want) {
-            ok = !std::ferror(f);
-            break;
-        }
-        if (out.size() > limit) {
-            if (wholeFile) ok = false;
-            else out.resize(limit);
-            break;
-        }
-    }
+    out.resize(limit);
+    out.resize(std::fread(out.data(), 1, limit, f));
+    const bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
 }
 
-// Writes text to path through a temporary file in the same directory, so the old file survives any failure.
-bool writeFileSafely(const std::string& path, const std::string& text)
+// Writes a file through write, into a temporary file in the same directory, so the old file survives any failure.
+bool writeFileSafely(const std::string& path, const std::function<bool(std::FILE*)>& write)
 {
     const std::string temp = path + ".tmp";
     std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (f == nullptr) return false;
-    bool ok = true;
-    const std::size_t block = 1 << 20;
-    for (std::size_t at = 0; ok && at < text.size(); at += block) {
-        std::size_t n = std::min(block, text.size() - at);
-        ok = std::fwrite(text.data() + at, 1, n, f) == n;
-    }
+    bool ok = write(f);
     ok = ok && std::fflush(f) == 0;
     ok = ok && fsync(fileno(f)) == 0;
     ok = (std::fclose(f) == 0) && ok;
@@ -184,41 +369,11 @@ void encodeSaveCells(const CellCode* cells, int width, int height, std::string& 
 {
     if (width <= 0 || height <= 0) return;
     // No cell takes more than two characters ("v," or a run of 5 or more), so the text fits this.
-    const std::size_t start = out.size();
-    out.resize(start + 2 * std::size_t(width) * std::size_t(height) + 16);
-    char* w = out.data() + start;
-    // The grid is stored by columns and written by rows: copy a band of rows at a time into
-    // row order, so each column is read in one contiguous piece.
-    std::vector<CellCode> band(std::size_t(rowBand) * std::size_t(width));
-    for (int top = height - 1; top >= 0; top -= rowBand) {
-        const int rows = std::min(rowBand, top + 1);
-        const int bottom = top - rows + 1;
-        copyBand(const_cast<CellCode*>(cells), width, height, bottom, rows, band.data(), true);
-        for (int r = 0; r < rows; ++r) {
-            const CellCode* row = band.data() + std::size_t(r) * width;
-            int c = 0;
-            while (c < width) {
-                const CellCode v = row[c];
-                int run = 1;
-                while (c + run < width && row[c + run] == v) ++run;
-                const char digit = char('0' + static_cast<int>(v));
-                if (run >= 5) {
-                    *w++ = '(';
-                    w = std::to_chars(w, w + 8, run).ptr;
-                    *w++ = ')';
-                    *w++ = digit;
-                    *w++ = ',';
-                } else {
-                    for (int i = 0; i < run; ++i) {
-                        *w++ = digit;
-                        *w++ = ',';
-                    }
-                }
-                c += run;
-            }
-        }
-    }
-    out.resize(std::size_t(w - out.data()));
+    out.reserve(out.size() + 2 * std::size_t(width) * std::size_t(height) + 16);
+    encodeCellsThrough(cells, width, height, [&out](const char* data, std::size_t length) {
+        out.append(data, length);
+        return true;
+    });
 }
 
 bool parseSaveHeader(std::string_view text, SaveHeader& header, std::size_t& consumed)
@@ -270,60 +425,12 @@ bool hasBorderRing(const CellCode* cells, int width, int height)
 bool parseSave(std::string_view text, SaveRecord& record)
 {
     if (text.size() > saveMaxFileBytes) return false;
-    std::size_t consumed = 0;
-    if (!parseSaveHeader(text, record.header, consumed) || !saveHeaderInBounds(record.header)) return false;
-    const int width = record.header.settings.worldWidth;
-    const int height = record.header.settings.worldHeight;
-    const std::size_t h = std::size_t(height);
-    // Every row takes at least one item of two characters, or one run item: refuse a text too short
-    // for the size it announces before allocating that size.
-    const std::size_t digits = std::to_string(width).size();
-    const std::size_t shortestRow = std::min(2 * std::size_t(width), digits + 4);
-    if (text.size() - consumed < shortestRow * h) return false;
-    record.cells.assign(std::size_t(width) * h, CellCode::Empty);
-    CellCode* cells = record.cells.data();
-
-    const char* p = text.data() + consumed;
-    const char* end = text.data() + text.size();
-    // Rows are read into a band in row order and copied into the columns a band at a time.
-    std::vector<CellCode> band(std::size_t(rowBand) * std::size_t(width));
-    for (int top = height - 1; top >= 0; top -= rowBand) {
-        const int rows = std::min(rowBand, top + 1);
-        const int bottom = top - rows + 1;
-        for (int r = 0; r < rows; ++r) {
-            CellCode* row = band.data() + std::size_t(r) * width;
-            int c = 0;
-            while (c < width) {
-                if (p == end) return false;
-                long long length = 1;
-                if (*p == '(') {
-                    ++p;
-                    // Run length: digits only, at most the rest of the row.
-                    if (p == end || *p < '0' || *p > '9') return false;
-                    length = 0;
-                    while (p != end && *p >= '0' && *p <= '9') {
-                        length = length * 10 + (*p - '0');
-                        if (length > width - c) return false;
-                        ++p;
-                    }
-                    if (length < 1 || p == end || *p != ')') return false;
-                    ++p;
-                }
-                // The cell code: one of 0 to 3, written as a single digit by the game.
-                Reader r{p, end};
-                long long v = 0;
-                if (!r.item(v) || v < 0 || v > 3) return false;
-                p = r.p;
-                std::fill(row + c, row + c + length, static_cast<CellCode>(v));
-                c += int(length);
-            }
-        }
-        copyBand(cells, width, height, bottom, rows, band.data(), false);
-    }
-    // Editors may add a line break; anything else after the last cell is damage.
-    while (p != end && (*p == '\n' || *p == '\r' || *p == ' ' || *p == '\t')) ++p;
-    if (p != end) return false;
-    return hasBorderRing(cells, width, height);
+    TextWindow in(text);
+    PackedRows rows;
+    if (!parseSaveFrom(in, text.size(), record.header, rows)) return false;
+    record.cells.assign(std::size_t(rows.width) * std::size_t(rows.height), CellCode::Empty);
+    unpackRows(rows, record.cells.data());
+    return true;
 }
 
 std::string slotPath(int n)
@@ -360,10 +467,16 @@ bool saveGame(const GameSettings& settings)
         return false;
     if (!hasBorderRing(world.cells.data(), width, height)) return false;
 
-    std::string text;
-    encodeSaveHeader(header, text);
-    encodeSaveCells(world.cells.data(), width, height, text);
-    if (!writeFileSafely(slotPath(slot), text)) return false;
+    // The cells go out through a small buffer: a save never holds the whole text beside the world.
+    const auto write = [&](std::FILE* f) {
+        std::string head;
+        encodeSaveHeader(header, head);
+        if (std::fwrite(head.data(), 1, head.size(), f) != head.size()) return false;
+        return encodeCellsThrough(world.cells.data(), width, height, [f](const char* data, std::size_t length) {
+            return std::fwrite(data, 1, length, f) == length;
+        });
+    };
+    if (!writeFileSafely(slotPath(slot), write)) return false;
     saveSlots.saveSlotUsed[slot] = true;
     return true;
 }
@@ -371,15 +484,22 @@ bool saveGame(const GameSettings& settings)
 bool loadGame(GameSettings& settings, int slot)
 {
     if (slot < 0 || slot >= saveSlotCount) return false;
-    std::string text;
-    if (!readFileLimited(slotPath(slot), saveMaxFileBytes, text, true)) return false;
-    SaveRecord record;
-    if (!parseSave(text, record)) return false;
-    text.clear();
-    text.shrink_to_fit();
+    SaveHeader h;
+    PackedRows rows;
+    std::FILE* f = std::fopen(slotPath(slot).c_str(), "rb");
+    if (f == nullptr) return false;
+    // The file is read through a small window into two bits a cell: checking it costs next to
+    // nothing beside the running game, which stays whole until the file has proved sound.
+    bool ok = false;
+    {
+        TextWindow in(f);
+        ok = parseSaveFrom(in, 0, h, rows);
+    }
+    std::fclose(f);
+    if (!ok) return false;
 
-    // The whole file checked out: only now is the running game replaced.
-    const SaveHeader& h = record.header;
+    // Only now is the running game replaced, its grid before the new one is filled, so that the
+    // two worlds are never held whole at once.
     settings = h.settings;
     placePlayer(float(h.playerX10) / 10.0f, float(h.playerY10) / 10.0f);
     setScore(h.score);
@@ -387,7 +507,8 @@ bool loadGame(GameSettings& settings, int slot)
     allocateColumnPalettes();
     world.gravityPerMs2 = gravityFromSetting(settings.gravity);
     allocateWorldGrid();
-    std::memcpy(world.cells.data(), record.cells.data(), record.cells.size() * sizeof(CellCode));
+    unpackRows(rows, world.cells.data());
+    std::vector<uint8_t>().swap(rows.bits);
     setParticleCount(settings.particleDensity, false);
     initParticles();
     freeMobiles();
@@ -404,7 +525,7 @@ void scanSaveSlots(int64_t* times, int32_t* scores, bool* readable)
             continue;
         }
         std::string head;
-        if (!readFileLimited(path, saveHeaderBytes, head, false)) {
+        if (!readFileHead(path, saveHeaderBytes, head)) {
             // A file that opens but cannot be read still counts as used, and as unreadable.
             saveSlots.saveSlotUsed[n] = canOpenForReading(path);
             if (readable != nullptr) readable[n] = false;

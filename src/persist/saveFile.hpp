@@ -54,8 +54,9 @@ void encodeSaveCells(const CellCode* cells, int width, int height, std::string& 
 bool parseSaveHeader(std::string_view text, SaveHeader& header, std::size_t& consumed);
 // Whether a header's settings, player and score lie within the save limits.
 bool saveHeaderInBounds(const SaveHeader& header);
-// Parses and checks a whole save into record: header in bounds, exactly the cells announced, codes 0 to 3,
-// runs within their row, a Border ring. False (record unspecified) on any fault.
+// Parses and checks a whole save into record: header in bounds within its leading bytes, exactly the cells
+// announced, codes 0 to 3, runs within their row, no item over 64 characters, a Border ring. False (record
+// unspecified) on any fault.
 bool parseSave(std::string_view text, SaveRecord& record);
 // Whether a grid of width x height has Border all round.
 bool hasBorderRing(const CellCode* cells, int width, int height);

@@ -10,9 +10,12 @@ void setWorldSize(int width, int height)
 
 void allocateWorldGrid()
 {
-    std::vector<CellCode>().swap(world.cells);
     const std::size_t width = world.worldWidth > 0 ? static_cast<std::size_t>(world.worldWidth) : 0;
     const std::size_t height = world.worldHeight > 0 ? static_cast<std::size_t>(world.worldHeight) : 0;
+    // A grid of the same size keeps its block: a new game or a load of a large world then spends no
+    // time faulting in fresh pages. Any other size releases the old block first, so that two grids
+    // are never held at once and no block is kept larger than its grid.
+    if (world.cells.capacity() != width * height) std::vector<CellCode>().swap(world.cells);
     world.cells.assign(width * height, CellCode::Empty);
 }
 
