@@ -1,10 +1,10 @@
-# The two commands of the README: `make run` and `make test`.
+# The commands of the README: `make run`, `make test` and the optional `make bench`.
 # Each installs what is missing, builds what changed and does its job.
 BUILD := build/release
 FUZZ_BUILD := build/fuzz
 JOBS := $(shell nproc)
 
-.PHONY: run test
+.PHONY: run test bench
 
 run:
 	scripts/setup.sh
@@ -19,3 +19,11 @@ test:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTARKONYA_TESTS=ON -DTARKONYA_FUZZ_DIR=$(CURDIR)/$(FUZZ_BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The frame-budget report: Release build, pinned to one core, ends with a table of figures and targets.
+# Run from the project root, where the fonts are. `make test` builds it but never runs it.
+bench:
+	scripts/setup.sh --test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTARKONYA_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+	./$(BUILD)/benchmarks

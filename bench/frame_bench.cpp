@@ -1,89 +1,125 @@
-// Whole frames as the event loop runs them (clear, the screen's tick, the pointer; presenting
-// an off-screen surface costs nothing): the main menu with its text and particles, and play
-// in a default world.
+// Whole frames at 1920x1080 and 3840x2160 (presenting an off-screen surface costs nothing): the bare
+// clear that every frame pays, play in a default world, a crowd of enemies and bullets, and the main menu.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/shell.hpp"
+#include "benchSupport.hpp"
 #include "game/mobiles.hpp"
-#include "game/play.hpp"
-#include "game/score.hpp"
-#include "ui/text.hpp"
-#include "world/generator.hpp"
+#include "render/camera.hpp"
 #include "world/settings.hpp"
 
 namespace {
 
-Uint8 noKeys[SDLK_LAST];
+constexpr int crowdEnemies = 30;
+constexpr int crowdBullets = 30;
 
-// An off-screen screen of the given size with the fonts open and the menu backdrop in place.
-SDL_Surface* prepareScreen(int width, int height)
+struct PlayScene {
+    const char* name;
+    float distance;   // 25 is the first frame of the intro zoom, 14 the play camera
+    int density;
+    bool crowd;
+};
+
+constexpr PlayScene playScenes[] = {
+    {"play_d14_density3", 14.0f, 3, false},
+    {"play_d25_density3", 25.0f, 3, false},
+    {"play_d14_density50", 14.0f, 50, false},
+    {"play_d25_density50", 25.0f, 50, false},
+    {"crowd_d14_density3", 14.0f, 3, true},
+};
+
+// With TARKONYA_BENCH_FRAMES set to a directory, the last frame of each figure is written there as a
+// BMP, so that one can see the scenes are the ones named.
+void keepLastFrame(const std::string& figure)
 {
-    static const bool ready = [] {
-        // Presenting needs a started video driver; the dummy one shows nothing.
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        SDL_Init(SDL_INIT_VIDEO);
-        const char* failed = nullptr;
-        return initFonts(&failed);
-    }();
-    (void)ready;
-    SDL_Surface* surface =
-        SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
-    shell.screen = surface;
-    shell.keyState = noKeys;
-    shell.backgroundColour = SDL_MapRGB(surface->format, 40, 0, 0);
+    const char* dir = std::getenv("TARKONYA_BENCH_FRAMES");
+    if (dir == nullptr || *dir == '\0') return;
+    std::string file = figure;
+    for (char& c : file) {
+        if (c == '/') c = '_';
+    }
+    SDL_SaveBMP(shell.screen, (std::string(dir) + "/" + file + ".bmp").c_str());
+}
+
+void floorFrame(benchmark::State& state, int width, int height)
+{
+    useScreen(width, height);
+    timeEachIteration(state, [] { SDL_FillRect(shell.screen, nullptr, shell.backgroundColour); });
+    keepLastFrame(frameFigureName("floor", width, height));
+}
+
+void playSceneFrame(benchmark::State& state, int width, int height, PlayScene scene)
+{
+    useScreen(width, height);
+    GameSettings settings;
+    settings.particleDensity = scene.density;
+    prepareGame(settings);
+    aimCamera(scene.distance);
+    const int records = scene.crowd ? crowdEnemies + crowdBullets : 0;
+    if (scene.crowd) {
+        placeCrowd(crowdEnemies, crowdBullets);
+        computeViewWindow();
+        for (const Mobile* m = mobileList.mobiles; m != nullptr; m = m->next) {
+            require(m->x > camera.windowMinX && m->x + m->size < camera.windowMaxX && m->y > camera.windowMinY &&
+                        m->y + m->size < camera.windowMaxY,
+                    "a crowd record lies outside the view");
+        }
+    }
+    require(mobileCount() == records, "the scene does not hold its " + std::to_string(records) + " records");
+    // Drawing must leave the list alone, or later frames would show a thinner crowd.
+    timeEachIteration(state, playFrame, [records] {
+        if (mobileCount() != records) setupFailed("a play frame changed the enemy and bullet list");
+    });
+    keepLastFrame(frameFigureName(scene.name, width, height));
+    freeMobiles();
+}
+
+void mainMenuFrame(benchmark::State& state, int width, int height)
+{
+    useScreen(width, height);
     std::srand(12345);
     resetMenuBackdrop();
-    return surface;
-}
-
-SDL_Event tickEvent()
-{
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = SDL_USEREVENT;
-    return event;
-}
-
-void finish(SDL_Surface* surface)
-{
-    freeMobiles();
-    freeTextSurface();
-    shell.screen = nullptr;
-    SDL_FreeSurface(surface);
-}
-
-void mainMenuFrame(benchmark::State& state)
-{
-    SDL_Surface* surface = prepareScreen(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    const SDL_Event tick = tickEvent();
     shell.currentScreen = ScreenId::MainMenu;
-    for (auto _ : state) routeEvent(tick);
-    finish(surface);
+    SDL_Event tick;
+    std::memset(&tick, 0, sizeof tick);
+    tick.type = SDL_USEREVENT;
+    timeEachIteration(state, [&tick] { routeEvent(tick); });
+    keepLastFrame(frameFigureName("main_menu", width, height));
+    require(shell.currentScreen == ScreenId::MainMenu, "a main-menu tick left the main menu");
 }
-BENCHMARK(mainMenuFrame)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 
-void playingFrame(benchmark::State& state)
+void addFrameFigure(const std::string& name, int width, int height, FigureKind kind)
 {
-    SDL_Surface* surface = prepareScreen(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    const SDL_Event tick = tickEvent();
-    newGame(gameSettings);
-    startPlay();
-    // Past the intro zoom, so that every measured frame shows the play camera.
-    for (int i = 0; i < 200; ++i) routeEvent(tick);
-    for (auto _ : state) {
-        if (shell.currentScreen != ScreenId::Playing) {   // an enemy reached the player: play on
-            scoreState.playerHit = false;
-            freeMobiles();
-            shell.currentScreen = ScreenId::Playing;
-        }
-        routeEvent(tick);
-    }
-    finish(surface);
+    figures().push_back(Figure{name, width, height, kind, 0.0});
 }
-BENCHMARK(playingFrame)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+
+const bool registered = [] {
+    const int sizes[2][2] = {{fullHdWidth, fullHdHeight}, {uhdWidth, uhdHeight}};
+    for (const auto& size : sizes) {
+        const int w = size[0];
+        const int h = size[1];
+        std::string name = frameFigureName("floor", w, h);
+        addFrameFigure(name, w, h, FigureKind::Floor);
+        benchmark::RegisterBenchmark(name.c_str(), [w, h](benchmark::State& s) { floorFrame(s, w, h); })
+            ->Unit(benchmark::kMillisecond);
+        for (const PlayScene& scene : playScenes) {
+            name = frameFigureName(scene.name, w, h);
+            addFrameFigure(name, w, h, FigureKind::PlayFrame);
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [w, h, scene](benchmark::State& s) { playSceneFrame(s, w, h, scene); })
+                ->Unit(benchmark::kMillisecond);
+        }
+        name = frameFigureName("main_menu", w, h);
+        addFrameFigure(name, w, h, FigureKind::Frame);
+        benchmark::RegisterBenchmark(name.c_str(), [w, h](benchmark::State& s) { mainMenuFrame(s, w, h); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 }  // namespace

@@ -3,14 +3,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <string>
-#include <unistd.h>
 
+#include "benchSupport.hpp"
 #include "game/player.hpp"
 #include "persist/saveFile.hpp"
-#include "world/generator.hpp"
 #include "world/grid.hpp"
 #include "world/settings.hpp"
 
@@ -18,83 +16,96 @@ namespace {
 
 constexpr int side = 3000;
 
-// A directory of its own for the slots, removed at exit.
-struct BenchDirectory {
-    std::string path;
-    BenchDirectory()
-    {
-        path = (std::filesystem::temp_directory_path() / ("tarkonya_save_bench_" + std::to_string(getpid()))).string();
-        std::filesystem::create_directories(path);
-        saveSlots.saveDirectory = path.c_str();
-    }
-    ~BenchDirectory() { std::filesystem::remove_all(path); }
-};
-BenchDirectory& benchDirectory()
-{
-    static BenchDirectory dir;
-    return dir;
-}
+enum class WorldKind { Generated, WorstCase };
 
 GameSettings largeSettings() { return GameSettings{side, side, 3, 450, 6000}; }
 
-// kind 0: a generated world (runs of sky and ground); kind 1: every cell differs from its neighbour's
-// code at random inside the Border ring, the longest text a save can take.
-void prepareWorld(int kind)
+const char* kindName(WorldKind kind) { return kind == WorldKind::Generated ? "generated" : "worstCase"; }
+
+// Generated: runs of sky and ground. Worst case: every cell differs from its neighbour's code at random
+// inside the Border ring, the longest text a save can take.
+void prepareWorld(WorldKind kind)
 {
-    benchDirectory();
-    std::srand(12345);
-    const GameSettings s = largeSettings();
-    newGame(s);
-    if (kind == 1) {
+    makeSaveDirectory();
+    for (int n = 0; n < saveSlotCount; ++n) deleteSave(n);
+    useScreen(fullHdWidth, fullHdHeight);
+    prepareGame(largeSettings());
+    if (kind == WorldKind::WorstCase) {
         std::mt19937 rng(7);
         for (int x = 1; x < side - 1; ++x)
             for (int y = 1; y < side - 1; ++y) cellAt(x, y) = CellCode(rng() % 4 == 0 ? 3 : (x + y) % 2);
     }
 }
 
-const char* kindName(int kind) { return kind == 0 ? "generated" : "worstCase"; }
-
-void saveLargeWorld(benchmark::State& state)
+long fileBytes(const std::string& path)
 {
-    const int kind = static_cast<int>(state.range(0));
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return -1;
+    std::fseek(f, 0, SEEK_END);
+    const long bytes = std::ftell(f);
+    std::fclose(f);
+    return bytes;
+}
+
+void saveLargeWorld(benchmark::State& state, WorldKind kind)
+{
     prepareWorld(kind);
     const GameSettings s = largeSettings();
-    for (auto _ : state) {
-        if (!saveGame(s)) state.SkipWithError("save failed");
-        state.PauseTiming();
-        deleteSave(0);
-        state.ResumeTiming();
-    }
-    state.SetLabel(kindName(kind));
+    bool saved = true;
+    long bytes = 0;
+    // Every iteration writes slot 0 anew, as the first save of a game does.
+    timeEachIteration(
+        state, [&] { saved = saveGame(s) && saved; },
+        [&] {
+            bytes = fileBytes(slotPath(0));
+            deleteSave(0);
+        });
+    require(saved, "saving a 3000x3000 world failed");
+    state.SetLabel(std::string(kindName(kind)) + ", " + std::to_string(bytes) + " bytes");
 }
-BENCHMARK(saveLargeWorld)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void loadLargeWorld(benchmark::State& state)
+void loadLargeWorld(benchmark::State& state, WorldKind kind)
 {
-    const int kind = static_cast<int>(state.range(0));
     prepareWorld(kind);
     GameSettings s = largeSettings();
-    for (int n = 0; n < saveSlotCount; ++n) deleteSave(n);
-    if (!saveGame(s)) state.SkipWithError("save failed");
-    std::FILE* f = std::fopen(slotPath(0).c_str(), "rb");
-    long bytes = 0;
-    if (f != nullptr) {
-        std::fseek(f, 0, SEEK_END);
-        bytes = std::ftell(f);
-        std::fclose(f);
-    }
-    for (auto _ : state) {
-        if (!loadGame(s, 0)) state.SkipWithError("load failed");
-    }
+    require(saveGame(s), "saving a 3000x3000 world failed");
+    const long bytes = fileBytes(slotPath(0));
+    const CellCode corner = cellAt(1, 1);
+    bool loaded = true;
+    timeEachIteration(state, [&] { loaded = loadGame(s, 0) && loaded; });
+    require(loaded && world.worldWidth == side && world.worldHeight == side && cellAt(1, 1) == corner,
+            "loading a 3000x3000 world failed");
     deleteSave(0);
     state.SetLabel(std::string(kindName(kind)) + ", " + std::to_string(bytes) + " bytes");
 }
-BENCHMARK(loadLargeWorld)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+const bool registered = [] {
+    const std::string largest = std::to_string(side) + "x" + std::to_string(side);
+    const std::string saveName = "saveGame/" + largest;
+    const std::string loadName = "loadGame/" + largest;
+    figures().push_back(Figure{saveName, 0, 0, FigureKind::Once, 300.0});
+    figures().push_back(Figure{loadName, 0, 0, FigureKind::Once, 300.0});
+    benchmark::RegisterBenchmark(saveName.c_str(), [](benchmark::State& s) { saveLargeWorld(s, WorldKind::Generated); })
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(loadName.c_str(), [](benchmark::State& s) { loadLargeWorld(s, WorldKind::Generated); })
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((saveName + "_worstCase").c_str(),
+                                 [](benchmark::State& s) { saveLargeWorld(s, WorldKind::WorstCase); })
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((loadName + "_worstCase").c_str(),
+                                 [](benchmark::State& s) { loadLargeWorld(s, WorldKind::WorstCase); })
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 // The format alone, without the file system.
 void encodeLargeWorld(benchmark::State& state)
 {
-    const int kind = static_cast<int>(state.range(0));
+    const WorldKind kind = static_cast<WorldKind>(state.range(0));
     prepareWorld(kind);
     std::string text;
     for (auto _ : state) {
@@ -108,7 +119,7 @@ BENCHMARK(encodeLargeWorld)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void parseLargeWorld(benchmark::State& state)
 {
-    const int kind = static_cast<int>(state.range(0));
+    const WorldKind kind = static_cast<WorldKind>(state.range(0));
     prepareWorld(kind);
     SaveHeader h;
     h.settings = largeSettings();
