@@ -15,27 +15,15 @@ namespace {
 
 using namespace quad_shapes;
 
-// Paints each quad with SDL_gfx on one surface and with fillPolygon on a twin, then compares
-// them; returns the quads where the two differ.
-std::vector<std::string> compareOnTwins(SDL_Surface* ours, SDL_Surface* reference, int rounds, unsigned seed,
-                                        const SDL_Rect* clip, Uint8 alpha)
+// Paints each quad with SDL_gfx on one twin and with fillPolygon on the other, over a plain
+// background; returns the quads where the two differ.
+std::vector<std::string> compareOnTwins(Twins& twins, int rounds, unsigned seed, const SDL_Rect* clip, Uint8 alpha)
 {
-    std::srand(seed);
-    std::vector<std::string> failures;
-    SDL_SetClipRect(ours, clip);
-    SDL_SetClipRect(reference, clip);
-    for (int n = 0; n < rounds; ++n) {
-        const Shape shape = static_cast<Shape>(n % static_cast<int>(Shape::Count));
-        const Quad q = randomQuad(shape, ours->w, ours->h);
-        const Rgba colour{static_cast<Uint8>(between(0, 255)), static_cast<Uint8>(between(0, 255)),
-                          static_cast<Uint8>(between(0, 255)), alpha};
-        SDL_FillRect(ours, nullptr, SDL_MapRGB(ours->format, 30, 60, 90));
-        SDL_FillRect(reference, nullptr, SDL_MapRGB(reference->format, 30, 60, 90));
-        fillPolygon(ours, q.xs, q.ys, 4, colour);
-        filledPolygonRGBA(reference, q.xs, q.ys, 4, colour.r, colour.g, colour.b, colour.a);
-        if (!samePixels(ours, reference) && failures.size() < 10) failures.push_back(describe(q));
-    }
-    return failures;
+    return compareQuads(
+        twins, rounds, seed, clip, alpha,
+        [](SDL_Surface* s, int) { SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 30, 60, 90)); },
+        [](SDL_Surface* s, const Quad& q, Rgba c) { fillPolygon(s, q.xs, q.ys, 4, c); },
+        [](SDL_Surface* s, const Quad& q, Rgba c) { filledPolygonRGBA(s, q.xs, q.ys, 4, c.r, c.g, c.b, c.a); });
 }
 
 }  // namespace
@@ -43,7 +31,7 @@ std::vector<std::string> compareOnTwins(SDL_Surface* ours, SDL_Surface* referenc
 TEST(FaceFill, MatchesSdlGfxPixelForPixelOnAThirtyTwoBitScreen)
 {
     Twins twins(320, 240, 32);
-    const std::vector<std::string> failures = compareOnTwins(twins.surfaces[0], twins.surfaces[1], 7000, 1234, nullptr, 255);
+    const std::vector<std::string> failures = compareOnTwins(twins, 7000, 1234, nullptr, 255);
     EXPECT_TRUE(failures.empty()) << failures.size() << " quads differ, e.g. " << failures[0];
 }
 
@@ -51,7 +39,7 @@ TEST(FaceFill, MatchesSdlGfxWithinANarrowerClipRectangle)
 {
     Twins twins(320, 240, 32);
     const SDL_Rect clip{37, 21, 201, 150};
-    const std::vector<std::string> failures = compareOnTwins(twins.surfaces[0], twins.surfaces[1], 3000, 99, &clip, 255);
+    const std::vector<std::string> failures = compareOnTwins(twins, 3000, 99, &clip, 255);
     EXPECT_TRUE(failures.empty()) << failures.size() << " quads differ, e.g. " << failures[0];
 }
 
@@ -64,8 +52,7 @@ TEST(FaceFill, MatchesSdlGfxOnOtherDepthsAndTranslucentColours)
     const Case cases[] = {{8, 255}, {16, 255}, {24, 255}, {32, 128}, {16, 60}};
     for (const Case& c : cases) {
         Twins twins(200, 150, c.depth);
-        const std::vector<std::string> failures =
-            compareOnTwins(twins.surfaces[0], twins.surfaces[1], 1500, 7u + c.depth, nullptr, c.alpha);
+        const std::vector<std::string> failures = compareOnTwins(twins, 1500, 7u + c.depth, nullptr, c.alpha);
         EXPECT_TRUE(failures.empty()) << "depth " << c.depth << " alpha " << int(c.alpha) << ": " << failures.size()
                                       << " quads differ, e.g. " << failures[0];
     }

@@ -28,26 +28,15 @@ std::vector<std::vector<Uint8>> noiseBackgrounds(SDL_Surface* s)
 // background; returns the quads where the two differ.
 std::vector<std::string> compareOutlines(Twins& twins, int rounds, unsigned seed, const SDL_Rect* clip, Uint8 alpha)
 {
-    SDL_Surface* ours = twins.surfaces[0];
-    SDL_Surface* reference = twins.surfaces[1];
-    std::srand(seed);
-    std::vector<std::string> failures;
-    const std::vector<std::vector<Uint8>> backgrounds = noiseBackgrounds(ours);
-    SDL_SetClipRect(ours, clip);
-    SDL_SetClipRect(reference, clip);
-    for (int n = 0; n < rounds; ++n) {
-        const Shape shape = static_cast<Shape>(n % static_cast<int>(Shape::Count));
-        const Quad q = randomQuad(shape, ours->w, ours->h);
-        const Rgba colour{static_cast<Uint8>(between(0, 255)), static_cast<Uint8>(between(0, 255)),
-                          static_cast<Uint8>(between(0, 255)), alpha};
-        const std::vector<Uint8>& background = backgrounds[static_cast<std::size_t>(n) % backgrounds.size()];
-        std::memcpy(ours->pixels, background.data(), background.size());
-        std::memcpy(reference->pixels, background.data(), background.size());
-        outlinePolygon(ours, q.xs, q.ys, 4, colour);
-        aapolygonRGBA(reference, q.xs, q.ys, 4, colour.r, colour.g, colour.b, colour.a);
-        if (!samePixels(ours, reference) && failures.size() < 10) failures.push_back(describe(q));
-    }
-    return failures;
+    const std::vector<std::vector<Uint8>> backgrounds = noiseBackgrounds(twins.surfaces[0]);
+    return compareQuads(
+        twins, rounds, seed, clip, alpha,
+        [&backgrounds](SDL_Surface* s, int n) {
+            const std::vector<Uint8>& background = backgrounds[static_cast<std::size_t>(n) % backgrounds.size()];
+            std::memcpy(s->pixels, background.data(), background.size());
+        },
+        [](SDL_Surface* s, const Quad& q, Rgba c) { outlinePolygon(s, q.xs, q.ys, 4, c); },
+        [](SDL_Surface* s, const Quad& q, Rgba c) { aapolygonRGBA(s, q.xs, q.ys, 4, c.r, c.g, c.b, c.a); });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 #include "render/faceFill.hpp"
 
 namespace quad_shapes {
@@ -149,5 +150,32 @@ struct Twins {
     }
     SDL_Surface* surfaces[2];
 };
+
+// Paints quads of every shape in turn, each in a random colour of the given alpha: with ours on the
+// first twin and reference on the second, both first prepared by background(surface, n). Returns the
+// first quads, up to ten, after which the twins differ.
+template <class Background, class Ours, class Reference>
+std::vector<std::string> compareQuads(Twins& twins, int rounds, unsigned seed, const SDL_Rect* clip, Uint8 alpha,
+                                      Background background, Ours ours, Reference reference)
+{
+    SDL_Surface* a = twins.surfaces[0];
+    SDL_Surface* b = twins.surfaces[1];
+    std::srand(seed);
+    std::vector<std::string> failures;
+    SDL_SetClipRect(a, clip);
+    SDL_SetClipRect(b, clip);
+    for (int n = 0; n < rounds; ++n) {
+        const Shape shape = static_cast<Shape>(n % static_cast<int>(Shape::Count));
+        const Quad q = randomQuad(shape, a->w, a->h);
+        const Rgba colour{static_cast<Uint8>(between(0, 255)), static_cast<Uint8>(between(0, 255)),
+                          static_cast<Uint8>(between(0, 255)), alpha};
+        background(a, n);
+        background(b, n);
+        ours(a, q, colour);
+        reference(b, q, colour);
+        if (!samePixels(a, b) && failures.size() < 10) failures.push_back(describe(q));
+    }
+    return failures;
+}
 
 }  // namespace quad_shapes
