@@ -11,12 +11,25 @@ namespace {
 
 const Rgba particleGrey{220, 220, 220, 255};
 
+// Every size and speed a draw can give, worked out once: a large world draws millions, and the
+// divisions would cost more than the draws themselves.
+struct LookTables {
+    float size[1001];
+    float speed[21];
+    LookTables()
+    {
+        for (int i = 0; i < 1001; ++i) size[i] = static_cast<float>(0.08 + (i - 500) / 10000.0);
+        for (int i = 0; i < 21; ++i) speed[i] = static_cast<float>(0.0025 + (i - 10) / 10000.0);
+    }
+};
+const LookTables lookTables;
+
 // Depth, size and speed: three draws, in this order.
 void drawLook(Particle& p)
 {
     p.z = static_cast<float>(std::rand() % 13 + 1);
-    p.size = static_cast<float>(0.08 + (std::rand() % 1001 - 500) / 10000.0);
-    p.speed = static_cast<float>(0.0025 + (std::rand() % 21 - 10) / 10000.0);
+    p.size = lookTables.size[std::rand() % 1001];
+    p.speed = lookTables.speed[std::rand() % 21];
 }
 
 }  // namespace
