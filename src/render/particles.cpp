@@ -11,8 +11,8 @@ namespace {
 
 const Rgba particleGrey{220, 220, 220, 255};
 
-// Every size and speed a draw can give, worked out once: a large world draws millions, and the
-// divisions would cost more than the draws themselves.
+// Every size and speed a draw can give, worked out once with the arithmetic a draw would use:
+// a large world draws millions of them.
 struct LookTables {
     float size[1001];
     float speed[21];
