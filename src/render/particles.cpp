@@ -1,6 +1,8 @@
 #include "render/particles.hpp"
 #include <algorithm>
 #include <cstdlib>
+#include <SDL.h>
+#include "app/shell.hpp"
 #include "render/box.hpp"
 #include "render/camera.hpp"
 #include "world/grid.hpp"
@@ -30,6 +32,24 @@ void drawLook(Particle& p)
     p.z = static_cast<float>(std::rand() % 13 + 1);
     p.size = lookTables.size[std::rand() % 1001];
     p.speed = lookTables.speed[std::rand() % 21];
+}
+
+// Asks the cache for the screen rows the particle's box at column x will cover.
+void prefetchRows(float x, const Particle& p)
+{
+    const SDL_Surface* s = shell.screen;
+    if (s == nullptr || s->pixels == nullptr || s->format->BytesPerPixel != 4) return;
+    const float z1 = p.z + p.size * 0.5f;
+    int px[4], py[4];
+    projectColumns(x, x + p.size, p.z, z1, px);
+    projectRows(p.y, p.y + p.size, p.z, z1, py);
+    const int left = std::max(*std::min_element(px, px + 4), 0);
+    const int right = std::min(*std::max_element(px, px + 4), s->w - 1);
+    const int top = std::max(*std::min_element(py, py + 4), 0);
+    const int bottom = std::min({*std::max_element(py, py + 4), s->h - 1, top + 63});
+    if (left > right) return;
+    const char* pixels = static_cast<const char*>(s->pixels) + left * 4;
+    for (int y = top; y <= bottom; ++y) __builtin_prefetch(pixels + y * s->pitch, 1);
 }
 
 }  // namespace
@@ -78,19 +98,34 @@ void drawParticleColumn(int column, int lowY, int highY, int stepMs)
     const BoxFaces allFaces;
     const float step = static_cast<float>(stepMs);
     const float low = static_cast<float>(lowY), high = static_cast<float>(highY);
+    const float x = static_cast<float>(column);
     Particle* own = particleTable.particles.data() + first;
-    for (int i = 0; i < perColumn; ++i) {
-        Particle& p = own[i];
-        p.y = p.y - p.speed * step;
-        if (p.y <= 0.0f) {
-            p.y = static_cast<float>(world.worldHeight);
-            drawLook(p);
+    // In chunks: first every particle of the chunk moves (new looks drawn in order), then the
+    // shown ones are painted in order. Their screen rows are asked for while moving, so that the
+    // cache misses of a chunk's particles overlap instead of coming one after another.
+    constexpr int chunk = 64;
+    int shown[chunk];
+    for (int start = 0; start < perColumn; start += chunk) {
+        const int end = std::min(perColumn, start + chunk);
+        int count = 0;
+        for (int i = start; i < end; ++i) {
+            Particle& p = own[i];
+            p.y = p.y - p.speed * step;
+            if (p.y <= 0.0f) {
+                p.y = static_cast<float>(world.worldHeight);
+                drawLook(p);
+            }
+            // Strictly between the bounds, tested with one branch: most particles lie above lowY
+            // at random, and a mispredicted test per particle would cost more than all the rest.
+            if (std::min(p.y - low, high - p.y) > 0.0f) {
+                shown[count++] = i;
+                prefetchRows(x, p);
+            }
         }
-        // Strictly between the bounds, tested with one branch: most particles lie above lowY at
-        // random, and a mispredicted test per particle would cost more than all the rest.
-        if (std::min(p.y - low, high - p.y) > 0.0f) {
+        for (int k = 0; k < count; ++k) {
+            const Particle& p = own[shown[k]];
             Box box;
-            box.x = static_cast<float>(column);
+            box.x = x;
             box.y = p.y;
             box.z = p.z;
             box.sizeX = p.size;
