@@ -517,10 +517,31 @@ TEST(SceneLook, DefaultWorldLooksAsWithSdlGfxFacesAndAWholeClear)
         shell.screen = ours;
         SDL_FillRect(ours, nullptr, stale);
         clearAroundTerrain(background);
-        int skipped = 0;
-        for (int y = 0; y < 800; ++y) {
-            for (int x = 0; x < 1000; ++x) skipped += testing_support::pixelAt(ours, x, y) == 0x010203u;
+        // What it should leave: pixel by pixel, the front face of every Block cell on screen, each
+        // grid column owning its pixel columns from its left edge up to the next column's.
+        std::vector<bool> covered(1000 * 800, false);
+        computeViewWindow();
+        for (int x = std::max(camera.windowMinX, 0); x <= std::min(camera.windowMaxX, world.worldWidth - 2); ++x) {
+            for (int y = std::max(camera.windowMinY, 0); y <= std::min(camera.windowMaxY, world.worldHeight - 2); ++y) {
+                if (cellAt(x, y) != CellCode::Block) continue;
+                const PixelPoint a = projectPoint(static_cast<float>(x), static_cast<float>(y + 1), 1.0f);
+                const PixelPoint b = projectPoint(static_cast<float>(x + 1), static_cast<float>(y), 1.0f);
+                for (int py = std::max(a.py, 0); py <= std::min(b.py, 799); ++py) {
+                    for (int px = std::max(a.px, 0); px <= std::min(b.px - 1, 999); ++px) covered[py * 1000 + px] = true;
+                }
+            }
         }
+        int skipped = 0, wronglySkipped = 0, wronglyCleared = 0;
+        for (int y = 0; y < 800; ++y) {
+            for (int x = 0; x < 1000; ++x) {
+                const bool left = testing_support::pixelAt(ours, x, y) == 0x010203u;
+                skipped += left;
+                wronglySkipped += left && !covered[y * 1000 + x];
+                wronglyCleared += !left && covered[y * 1000 + x];
+            }
+        }
+        EXPECT_EQ(wronglySkipped, 0) << name;
+        EXPECT_EQ(wronglyCleared, 0) << name;
         renderWorld(0);
         EXPECT_EQ(testing_support::differingPixels(ours, reference), 0) << name;
         if (view.distance <= 25.0f) {
