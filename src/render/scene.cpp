@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "game/mobiles.hpp"
 #include "app/shell.hpp"
@@ -263,26 +264,35 @@ void fillArea(SDL_Surface* screen, int x0, int x1, int y0, int y1, Uint32 pixel)
     SDL_FillRect(screen, &r, pixel);
 }
 
-// Fills the rows of pixel columns [x0, x1] that no Block front face of grid column x covers.
-void clearColumnStrip(SDL_Surface* screen, int x, int x0, int x1, Uint32 pixel)
+// Screen rows from top to bottom, both included.
+struct RowRun {
+    int top, bottom;
+};
+
+// Pixel columns [left, right] and the rows that grid column x's Block front faces cover there:
+// runs[firstRun, endRun) of the frame's list, from the top of the screen down.
+struct Strip {
+    int left, right;
+    std::size_t firstRun, endRun;
+};
+
+// Appends the screen rows that the Block runs of grid column x cover, top of the screen first.
+void appendCoveredRows(int x, int screenHeight, std::vector<RowRun>& runs)
 {
     const int lowest = std::max(camera.windowMinY, 0);
     const int highest = std::min(camera.windowMaxY, world.worldHeight - 2);
-    int row = 0;   // screen rows above this one are done
-    // From the top of the screen down: grid rows from the highest.
     for (int y = highest; y >= lowest; --y) {
         if (cellAt(x, y) != CellCode::Block) continue;
         const int runTop = y;
         while (y - 1 >= lowest && cellAt(x, y - 1) == CellCode::Block) --y;
         // Every Block is painted as part of one box whose front face fills the closed rectangle
         // of its corners; the boxes of a run share their edge rows, so the run is covered whole.
-        const int top = projectPoint(static_cast<float>(x), static_cast<float>(runTop + 1), 1.0f).py;
-        const int bottom = projectPoint(static_cast<float>(x), static_cast<float>(y), 1.0f).py;
+        const int top = projectY(static_cast<float>(runTop + 1), 1.0f);
+        const int bottom = projectY(static_cast<float>(y), 1.0f);
         if (top >= bottom) continue;   // flatter than a pixel: the fill paints nothing
-        if (top > row) fillArea(screen, x0, x1, row, top - 1, pixel);
-        row = std::max(row, bottom + 1);
+        const RowRun run{std::max(top, 0), std::min(bottom, screenHeight - 1)};
+        if (run.top <= run.bottom) runs.push_back(run);
     }
-    fillArea(screen, x0, x1, row, screen->h - 1, pixel);
 }
 
 }  // namespace
@@ -302,19 +312,46 @@ void clearAroundTerrain(uint32_t pixel)
     const bool clipped = camera.clipToCell;
     camera.clipToCell = false;   // terrain is painted unclipped
     computeViewWindow();
+    const int w = screen->w, h = screen->h;
     // Grid column x's front faces span pixel columns px(x) to px(x + 1); strips of the columns
     // renderWorld paints tile the screen from left to right, each owning its left edge.
-    int done = 0;   // pixel columns left of this one are cleared
+    std::vector<Strip> strips;
+    std::vector<RowRun> runs;
+    std::vector<int> edges{0, h};   // the rows where some strip's coverage begins or ends
+    int done = 0;
     const int first = std::max(camera.windowMinX, 0);
     const int last = std::min(camera.windowMaxX, world.worldWidth - 2);
     for (int x = first; x <= last; ++x) {
-        const int left = std::max(projectPoint(static_cast<float>(x), 0.0f, 1.0f).px, done);
-        const int right = std::min(projectPoint(static_cast<float>(x + 1), 0.0f, 1.0f).px - 1, screen->w - 1);
+        const int left = std::max(projectX(static_cast<float>(x), 1.0f), done);
+        const int right = std::min(projectX(static_cast<float>(x + 1), 1.0f) - 1, w - 1);
         if (left > right) continue;
-        fillArea(screen, done, left - 1, 0, screen->h - 1, pixel);
-        clearColumnStrip(screen, x, left, right, pixel);
+        const std::size_t firstRun = runs.size();
+        appendCoveredRows(x, h, runs);
+        for (std::size_t r = firstRun; r < runs.size(); ++r) {
+            edges.push_back(runs[r].top);
+            edges.push_back(runs[r].bottom + 1);
+        }
+        strips.push_back(Strip{left, right, firstRun, runs.size()});
         done = right + 1;
     }
-    fillArea(screen, done, screen->w - 1, 0, screen->h - 1, pixel);
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    // Band by band, each row is cleared in as few spans as the covered strips leave: the sky
+    // above the terrain goes in long rows, the way the cheapest clear of all does.
+    std::vector<std::size_t> cursor(strips.size());
+    for (std::size_t k = 0; k < strips.size(); ++k) cursor[k] = strips[k].firstRun;
+    for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+        const int r0 = edges[e], r1 = edges[e + 1] - 1;
+        int spanStart = 0;
+        for (std::size_t k = 0; k < strips.size(); ++k) {
+            const Strip& strip = strips[k];
+            std::size_t& c = cursor[k];
+            while (c < strip.endRun && runs[c].bottom < r0) ++c;
+            if (c == strip.endRun || runs[c].top > r0) continue;   // open in this band
+            fillArea(screen, spanStart, strip.left - 1, r0, r1, pixel);
+            spanStart = strip.right + 1;
+        }
+        fillArea(screen, spanStart, w - 1, r0, r1, pixel);
+    }
     camera.clipToCell = clipped;
 }
