@@ -53,7 +53,41 @@ void writeSpan(SDL_Surface* surface, int xa, int xb, int y, Uint32 pixel)
     }
 }
 
+// Fills columns [xa, xb] of rows top to bottom, all within the clip rectangle. Narrow runs of
+// rows lie a whole screen width apart in memory: each row written asks for the one a dozen rows
+// below, so that waiting for memory overlaps with the writing instead of following it.
+void writeRows(SDL_Surface* surface, int xa, int xb, int top, int bottom, Uint32 pixel)
+{
+    constexpr int rowsAhead = 12;
+    constexpr int narrowBytes = 512;   // wider runs are streamed well enough without help
+    const int bpp = surface->format->BytesPerPixel;
+    const bool ask = (xb - xa + 1) * bpp <= narrowBytes;
+    for (int y = top; y <= bottom; ++y) {
+        if (ask && y + rowsAhead <= bottom) {
+            const char* row = static_cast<const char*>(surface->pixels) + (y + rowsAhead) * surface->pitch;
+            for (int at = xa * bpp; at < (xb + 1) * bpp; at += 64) __builtin_prefetch(row + at, 1);
+            __builtin_prefetch(row + (xb + 1) * bpp - 1, 1);
+        }
+        writeSpan(surface, xa, xb, y, pixel);
+    }
+}
+
 }  // namespace
+
+void fillRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 pixel)
+{
+    if (surface == nullptr) return;
+    const SDL_Rect& clip = surface->clip_rect;
+    x0 = std::max(x0, int(clip.x));
+    x1 = std::min(x1, clip.x + clip.w - 1);
+    y0 = std::max(y0, int(clip.y));
+    y1 = std::min(y1, clip.y + clip.h - 1);
+    if (x0 > x1 || y0 > y1) return;
+    const bool locked = SDL_MUSTLOCK(surface);
+    if (locked && SDL_LockSurface(surface) != 0) return;
+    writeRows(surface, x0, x1, y0, y1, pixel);
+    if (locked) SDL_UnlockSurface(surface);
+}
 
 bool isUprightRectangle(const int16_t* xs, const int16_t* ys)
 {
@@ -102,7 +136,7 @@ void fillPolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int
         // and each row runs from the left edge to the right one, both included.
         const int xa = std::max(int(std::min(xs[0], xs[2])), left);
         const int xb = std::min(int(std::max(xs[0], xs[2])), right);
-        for (int y = top; xa <= xb && miny < maxy && y <= bottom; ++y) writeSpan(surface, xa, xb, y, pixel);
+        if (xa <= xb && miny < maxy) writeRows(surface, xa, xb, top, bottom, pixel);
         if (locked) SDL_UnlockSurface(surface);
         return;
     }

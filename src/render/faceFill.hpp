@@ -11,5 +11,8 @@ constexpr int fastFillLimit = 16383;
 
 // Fills the polygon of n corners on surface in colour, pixel for pixel as filledPolygonRGBA would.
 void fillPolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour);
+// Fills columns [x0, x1] and rows [y0, y1], both included, within the clip rectangle, as
+// SDL_FillRect would.
+void fillRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 pixel);
 // Whether the four corners are an upright rectangle, its edges alternately level and upright.
 bool isUprightRectangle(const int16_t* xs, const int16_t* ys);

@@ -11,6 +11,7 @@
 #include "app/shell.hpp"
 #include "game/player.hpp"
 #include "render/camera.hpp"
+#include "render/faceFill.hpp"
 #include "render/particles.hpp"
 #include "world/grid.hpp"
 #include "world/palette.hpp"
@@ -253,17 +254,6 @@ void renderWorld(int stepMs)
 
 namespace {
 
-// Fills columns [x0, x1] and rows [y0, y1] of the screen, both included, clipped to it.
-void fillArea(SDL_Surface* screen, int x0, int x1, int y0, int y1, Uint32 pixel)
-{
-    x0 = std::max(x0, 0), x1 = std::min(x1, screen->w - 1);
-    y0 = std::max(y0, 0), y1 = std::min(y1, screen->h - 1);
-    if (x0 > x1 || y0 > y1) return;
-    SDL_Rect r{static_cast<Sint16>(x0), static_cast<Sint16>(y0), static_cast<Uint16>(x1 - x0 + 1),
-               static_cast<Uint16>(y1 - y0 + 1)};
-    SDL_FillRect(screen, &r, pixel);
-}
-
 // Screen rows from top to bottom, both included.
 struct RowRun {
     int top, bottom;
@@ -348,10 +338,10 @@ void clearAroundTerrain(uint32_t pixel)
             std::size_t& c = cursor[k];
             while (c < strip.endRun && runs[c].bottom < r0) ++c;
             if (c == strip.endRun || runs[c].top > r0) continue;   // open in this band
-            fillArea(screen, spanStart, strip.left - 1, r0, r1, pixel);
+            fillRectangle(screen, spanStart, strip.left - 1, r0, r1, pixel);
             spanStart = strip.right + 1;
         }
-        fillArea(screen, spanStart, w - 1, r0, r1, pixel);
+        fillRectangle(screen, spanStart, w - 1, r0, r1, pixel);
     }
     camera.clipToCell = clipped;
 }
