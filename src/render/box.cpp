@@ -32,27 +32,7 @@ void paintOnScreen(const int16_t* xs, const int16_t* ys, Rgba colour)
 {
     if (shell.screen == nullptr) return;
     fillPolygon(shell.screen, xs, ys, 4, colour);
-    // The outline of an opaque upright rectangle with some height (every front face) runs over
-    // pixels its fill has just painted in the same colour: drawing it would change nothing.
-    const bool outlineHidden = colour.a == 255 && isUprightRectangle(xs, ys) && ys[0] != ys[2];
-    if (!outlineHidden) outlinePolygon(shell.screen, xs, ys, 4, colour);
-}
-
-// A face all of whose corners lie beyond one border cannot show; skipping it also spares
-// SDL_gfx a scanline walk over its whole height.
-bool whollyOffScreen(const PixelPoint* points, const int* corners)
-{
-    const int w = shell.screen != nullptr ? shell.screen->w : 0;
-    const int h = shell.screen != nullptr ? shell.screen->h : 0;
-    bool left = true, right = true, above = true, below = true;
-    for (int i = 0; i < 4; ++i) {
-        const PixelPoint& p = points[corners[i]];
-        left = left && p.px < -offScreenMargin;
-        right = right && p.px >= w + offScreenMargin;
-        above = above && p.py < -offScreenMargin;
-        below = below && p.py >= h + offScreenMargin;
-    }
-    return left || right || above || below;
+    if (!fillCoversOutline(xs, ys, colour)) outlinePolygon(shell.screen, xs, ys, 4, colour);
 }
 
 // Whether four pixel coordinates all lie before 0 or all at or past size, by the margin.
@@ -64,6 +44,18 @@ bool beyondOneEdge(const int* v, int size)
         after = after && v[i] >= size + offScreenMargin;
     }
     return before || after;
+}
+
+// A face all of whose corners lie beyond one border cannot show; skipping it also spares
+// SDL_gfx a scanline walk over its whole height.
+bool whollyOffScreen(const PixelPoint* points, const int* corners, int w, int h)
+{
+    int px[4], py[4];
+    for (int i = 0; i < 4; ++i) {
+        px[i] = points[corners[i]].px;
+        py[i] = points[corners[i]].py;
+    }
+    return beyondOneEdge(px, w) || beyondOneEdge(py, h);
 }
 
 int16_t narrow(int v)
@@ -80,11 +72,13 @@ void drawBox(const Box& box, const BoxFaces& faces)
     const float z0 = box.z, z1 = box.z + box.sizeZ;
     // Eight corners take only four columns and four rows. When all columns lie beyond one side
     // of the screen every face is wholly off it, and the rows need not be worked out.
+    const int w = shell.screen != nullptr ? shell.screen->w : 0;
+    const int h = shell.screen != nullptr ? shell.screen->h : 0;
     int px[4], py[4];
     projectColumns(x0, x1, z0, z1, px);
-    if (beyondOneEdge(px, shell.screen != nullptr ? shell.screen->w : 0)) return;
+    if (beyondOneEdge(px, w)) return;
     projectRows(y0, y1, z0, z1, py);
-    if (beyondOneEdge(py, shell.screen != nullptr ? shell.screen->h : 0)) return;
+    if (beyondOneEdge(py, h)) return;
     const PixelPoint points[8] = {
         {px[0], py[0]}, {px[1], py[0]}, {px[1], py[1]}, {px[0], py[1]},
         {px[2], py[2]}, {px[3], py[2]}, {px[3], py[3]}, {px[2], py[3]},
@@ -101,7 +95,7 @@ void drawBox(const Box& box, const BoxFaces& faces)
     for (int f = 0; f < 5; ++f) {
         if (!shown[f]) continue;
         const FaceDef& def = faceTable[f];
-        if (whollyOffScreen(points, def.corners)) continue;
+        if (whollyOffScreen(points, def.corners, w, h)) continue;
         int16_t xs[4], ys[4];
         for (int i = 0; i < 4; ++i) {
             xs[i] = narrow(points[def.corners[i]].px);

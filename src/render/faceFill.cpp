@@ -95,6 +95,12 @@ bool isUprightRectangle(const int16_t* xs, const int16_t* ys)
            (ys[0] == ys[1] && xs[1] == xs[2] && ys[2] == ys[3] && xs[3] == xs[0]);
 }
 
+bool fillCoversOutline(const int16_t* xs, const int16_t* ys, Rgba colour)
+{
+    // The rectangle's fill takes its closed extent, which holds every pixel of its edges.
+    return colour.a == 255 && isUprightRectangle(xs, ys) && ys[0] != ys[2];
+}
+
 void fillPolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour)
 {
     if (surface == nullptr || xs == nullptr || ys == nullptr || n < 3) return;

@@ -16,3 +16,6 @@ void fillPolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int
 void fillRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 pixel);
 // Whether the four corners are an upright rectangle, its edges alternately level and upright.
 bool isUprightRectangle(const int16_t* xs, const int16_t* ys);
+// Whether fillPolygon of these four corners paints every pixel their outline would, in the same
+// colour: an opaque upright rectangle with some height, such as every front face.
+bool fillCoversOutline(const int16_t* xs, const int16_t* ys, Rgba colour);

@@ -311,9 +311,12 @@ void clearAroundTerrain(uint32_t pixel)
     int done = 0;
     const int first = std::max(camera.windowMinX, 0);
     const int last = std::min(camera.windowMaxX, world.worldWidth - 2);
+    int edge = projectX(static_cast<float>(first), 1.0f);   // the left edge of column x
     for (int x = first; x <= last; ++x) {
-        const int left = std::max(projectX(static_cast<float>(x), 1.0f), done);
-        const int right = std::min(projectX(static_cast<float>(x + 1), 1.0f) - 1, w - 1);
+        const int nextEdge = projectX(static_cast<float>(x + 1), 1.0f);
+        const int left = std::max(edge, done);
+        const int right = std::min(nextEdge - 1, w - 1);
+        edge = nextEdge;
         if (left > right) continue;
         const std::size_t firstRun = runs.size();
         appendCoveredRows(x, h, runs);
