@@ -67,25 +67,21 @@ struct Reader {
     }
 };
 
-// Rows handled together when turning the column-ordered grid into row-ordered text and back.
+// Rows handled together when turning the column-ordered grid into row-ordered text.
 constexpr int rowBand = 128;
 // Columns copied together within a band: short runs down many columns at once keep the reads
 // from waiting on memory one column at a time.
 constexpr int columnTile = 16;
 
-// Copies rows bottom .. bottom + rows - 1 of the grid into band, top row first (toBand), or back.
-void copyBand(CellCode* cells, int width, int height, int bottom, int rows, CellCode* band, bool toBand)
+// Copies rows bottom .. bottom + rows - 1 of the grid into band, top row first.
+void copyBand(const CellCode* cells, int width, int height, int bottom, int rows, CellCode* band)
 {
     const std::size_t h = std::size_t(height);
     for (int x0 = 0; x0 < width; x0 += columnTile) {
         const int x1 = std::min(width, x0 + columnTile);
         for (int i = 0; i < rows; ++i) {
             CellCode* row = band + std::size_t(rows - 1 - i) * width;
-            for (int x = x0; x < x1; ++x) {
-                CellCode& cell = cells[std::size_t(x) * h + bottom + i];
-                if (toBand) row[x] = cell;
-                else cell = row[x];
-            }
+            for (int x = x0; x < x1; ++x) row[x] = cells[std::size_t(x) * h + bottom + i];
         }
     }
 }
@@ -112,7 +108,7 @@ bool encodeCellsThrough(const CellCode* cells, int width, int height, Flush&& fl
     for (int top = height - 1; top >= 0; top -= rowBand) {
         const int rows = std::min(rowBand, top + 1);
         const int bottom = top - rows + 1;
-        copyBand(const_cast<CellCode*>(cells), width, height, bottom, rows, band.data(), true);
+        copyBand(cells, width, height, bottom, rows, band.data());
         for (int r = 0; r < rows; ++r) {
             const CellCode* row = band.data() + std::size_t(r) * width;
             int c = 0;
