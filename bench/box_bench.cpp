@@ -43,34 +43,24 @@ Box terrainBox(float x, float y, float height)
     return b;
 }
 
+// Draws box again and again on the play screen.
+void drawRepeatedly(benchmark::State& state, const Box& box)
+{
+    PlayScreen screen;
+    for (auto _ : state) drawBox(box, BoxFaces{});
+    state.SetItemsProcessed(state.iterations());
+}
+
 }  // namespace
 
 // One terrain block below and right of the eye: left, top and front faces, about 49 pixels across.
-static void BM_DrawBoxUnitBlock(benchmark::State& state)
-{
-    PlayScreen screen;
-    const Box b = terrainBox(103.0f, 45.0f, 1.0f);
-    for (auto _ : state) drawBox(b, BoxFaces{});
-    state.SetItemsProcessed(state.iterations());
-}
+static void BM_DrawBoxUnitBlock(benchmark::State& state) { drawRepeatedly(state, terrainBox(103.0f, 45.0f, 1.0f)); }
 BENCHMARK(BM_DrawBoxUnitBlock);
 
 // A merged stack of 20 blocks: a tall side face and front face.
-static void BM_DrawBoxTallStack(benchmark::State& state)
-{
-    PlayScreen screen;
-    const Box b = terrainBox(105.0f, 35.0f, 20.0f);
-    for (auto _ : state) drawBox(b, BoxFaces{});
-    state.SetItemsProcessed(state.iterations());
-}
+static void BM_DrawBoxTallStack(benchmark::State& state) { drawRepeatedly(state, terrainBox(105.0f, 35.0f, 20.0f)); }
 BENCHMARK(BM_DrawBoxTallStack);
 
-// A box wholly off screen: eight projections and the culls, nothing painted.
-static void BM_DrawBoxOffScreen(benchmark::State& state)
-{
-    PlayScreen screen;
-    const Box b = terrainBox(200.0f, 45.0f, 1.0f);
-    for (auto _ : state) drawBox(b, BoxFaces{});
-    state.SetItemsProcessed(state.iterations());
-}
+// A box wholly right of the screen: its four columns are projected and found off it, nothing painted.
+static void BM_DrawBoxOffScreen(benchmark::State& state) { drawRepeatedly(state, terrainBox(200.0f, 45.0f, 1.0f)); }
 BENCHMARK(BM_DrawBoxOffScreen);
