@@ -50,9 +50,9 @@ install(FILES ${generated}/tarkonya.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man
 install(FILES ${generated}/copyright ${generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # `make package`: a .deb of the files above. Its dependencies are worked out from the binary, plus
-# the fonts, which stay in their own package under their own licence.
-# Packaging only copies what is built: `make package` builds the game and the compressed documents first,
-# and a test that packages does not rebuild every test program.
+# the fonts, which stay in their own package under their own licence. Packaging only copies what
+# is built (`make package` builds the game and the compressed documents first), so that a test
+# which packages does not rebuild every test program.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarkonya)
