@@ -1,10 +1,10 @@
-# The commands of the README: `make run`, `make test` and the optional `make bench`.
+# The commands of the README: `make run`, `make test`, `make package` and the optional `make bench`.
 # Each installs what is missing, builds what changed and does its job.
 BUILD := build/release
 FUZZ_BUILD := build/fuzz
 JOBS := $(shell nproc)
 
-.PHONY: run test bench
+.PHONY: run test package bench
 
 run:
 	scripts/setup.sh
@@ -19,6 +19,13 @@ test:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTARKONYA_TESTS=ON -DTARKONYA_FUZZ_DIR=$(CURDIR)/$(FUZZ_BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The Debian package, $(BUILD)/tarkonya_<version>_amd64.deb: only the game and its documents are built.
+package:
+	scripts/setup.sh --package
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target tarkonya compressed_docs
+	cd $(BUILD) && cpack
 
 # The frame-budget report: Release build, pinned to one core, ends with a table of figures and targets.
 # Run from the project root, where the fonts are. `make test` builds it but never runs it.

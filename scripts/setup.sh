@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# Installs what building (and, with --test, testing) Tarkonya needs, then copies the fonts.
+# Installs what building (and, with --test, testing, with --package, packaging) Tarkonya needs,
+# then copies the fonts.
 # Safe to run again: it installs only the packages that are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ make cmake pkg-config libsdl1.2-dev libsdl-gfx1.2-dev libsdl-ttf2.0-dev fonts-roboto-unhinted)
-if [ "${1:-}" = "--test" ]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick clang libclang-rt-14-dev)
-fi
+# `make package`: CPack's .deb generator works out the dependencies with dpkg-shlibdeps and file.
+package_tools=(dpkg-dev file)
+case "${1:-}" in
+  --test)
+    packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick clang libclang-rt-14-dev
+               "${package_tools[@]}" x11-utils desktop-file-utils appstream lintian librsvg2-bin)
+    ;;
+  --package) packages+=("${package_tools[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -61,9 +61,9 @@ fail() {
   exit 1
 }
 
-# start_game: starts the game in the scratch directory and waits for its first frame.
+# start_game [DIR]: starts the game in DIR (default: the scratch directory) and waits for its first frame.
 start_game() {
-  (cd "$SCRATCH" && exec "$GAME") >"$SCRATCH/game.out" 2>"$SCRATCH/game.err" &
+  (cd "${1:-$SCRATCH}" && exec "$GAME") >"$SCRATCH/game.out" 2>"$SCRATCH/game.err" &
   GAME_PID=$!
   local i
   for i in $(seq 1 100); do

@@ -44,6 +44,11 @@ score_white=$(count_colour play 255 255 255 "$SCORE_TEXT")
 echo "score text pixels: $score_white"
 [ "$score_white" -gt 60 ] || fail "no score text at the top left ($score_white white pixels)"
 
+# The play shot becomes the README's and the metainfo's picture of play, the way the menu's does.
+if [ ! -f "$SOURCE_ROOT/docs/play.png" ] || [ "${TARKONYA_UPDATE_DOCS:-0}" = "1" ]; then
+  cp "$(shot_path play)" "$SOURCE_ROOT/docs/play.png"
+fi
+
 # Left alone, only the particles move; holding D runs and the camera follows.
 sleep 1
 moved_change=$(run_right_change "$LOWER_HALF")

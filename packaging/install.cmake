@@ -1,0 +1,75 @@
+# Installing the game: the program in a private directory, a launcher on the PATH that runs it in
+# the player's own folder, and what a desktop and a package manager expect beside them. The layout
+# is Debian's for games; every directory is relative to the prefix, so `cmake --install --prefix`
+# works anywhere and the launcher finds the program from its own place.
+set(CMAKE_INSTALL_DOCDIR "share/doc/tarkonya" CACHE PATH "Documentation directory (DATAROOTDIR/doc/tarkonya)")
+include(GNUInstallDirs)
+set(TARKONYA_INSTALL_GAMESDIR "games" CACHE PATH "Directory of the tarkonya launcher, on the PATH")
+set(TARKONYA_INSTALL_GAMEDIR "lib/games/tarkonya" CACHE PATH "Private directory of the game program")
+set(TARKONYA_FONT_DIR "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF" CACHE PATH
+    "Where fonts-roboto-unhinted puts Roboto-Thin.ttf and Roboto-Light.ttf")
+set(TARKONYA_APP_ID hu.dovrenka.tarkonya)
+set(TARKONYA_RELEASE_DATE 2026-12-21)
+
+set(packaging ${CMAKE_SOURCE_DIR}/packaging)
+set(generated ${CMAKE_BINARY_DIR}/packaging)
+
+file(RELATIVE_PATH GAME_FROM_LAUNCHER /prefix/${TARKONYA_INSTALL_GAMESDIR} /prefix/${TARKONYA_INSTALL_GAMEDIR})
+configure_file(${packaging}/tarkonya.in ${generated}/tarkonya @ONLY)
+configure_file(${packaging}/${TARKONYA_APP_ID}.metainfo.xml.in ${generated}/${TARKONYA_APP_ID}.metainfo.xml @ONLY)
+configure_file(${packaging}/tarkonya.6.in ${generated}/tarkonya.6 @ONLY)
+
+# Debian's copyright file carries the licence text of LICENSE, body only, in its indented form.
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE license)
+string(REGEX REPLACE "^MIT License\n\nCopyright[^\n]*\n\n" "" license "${license}")
+string(STRIP "${license}" license)
+string(REPLACE "\n\n" "\n.\n" license "${license}")
+string(REPLACE "\n" "\n " TARKONYA_LICENSE_TEXT " ${license}")
+configure_file(${packaging}/copyright.in ${generated}/copyright @ONLY)
+
+# The manual page and the changelog are installed compressed, without a time stamp in the gzip header.
+foreach(doc ${generated}/tarkonya.6 ${packaging}/changelog)
+  get_filename_component(name ${doc} NAME)
+  add_custom_command(OUTPUT ${generated}/${name}.gz COMMAND gzip -9 -n -c ${doc} > ${generated}/${name}.gz
+                     DEPENDS ${doc})
+  list(APPEND compressed_docs ${generated}/${name}.gz)
+endforeach()
+add_custom_target(compressed_docs ALL DEPENDS ${compressed_docs})
+
+install(TARGETS tarkonya DESTINATION ${TARKONYA_INSTALL_GAMEDIR})
+install(PROGRAMS ${generated}/tarkonya DESTINATION ${TARKONYA_INSTALL_GAMESDIR})
+install(FILES ${packaging}/${TARKONYA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+install(FILES ${generated}/${TARKONYA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+foreach(size 48 64 128 256)
+  install(FILES ${packaging}/icons/${TARKONYA_APP_ID}-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps
+          RENAME ${TARKONYA_APP_ID}.png)
+endforeach()
+install(FILES ${packaging}/icons/${TARKONYA_APP_ID}.svg DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps)
+install(FILES ${generated}/tarkonya.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${generated}/copyright ${generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# `make package`: a .deb of the files above. Its dependencies are worked out from the binary, plus
+# the fonts, which stay in their own package under their own licence. Packaging only copies what
+# is built (`make package` builds the game and the compressed documents first), so that a test
+# which packages does not rebuild every test program.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tarkonya)
+set(CPACK_PACKAGE_VENDOR Dovrenka)
+set(CPACK_PACKAGE_CONTACT "Dovrenka <tarkonya@dovrenka.hu>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "2.5D platform game with a red cube, in Hungarian")
+set(CPACK_PACKAGE_DESCRIPTION [[
+Run and jump a red box over hilly terrain and floating platforms, all
+drawn in perspective as flat-shaded cubes, and collect blue cubes for
+points. Shots and slow motion cost points; red enemy cubes fly straight
+at you through the terrain. Games can be saved to five slots, and
+finished ones go onto a leaderboard. The interface is in Hungarian.]])
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-roboto-unhinted)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
