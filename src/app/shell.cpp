@@ -3,30 +3,31 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include "app/keyNames.hpp"
+#include "app/menuBackdrop.hpp"
 #include "game/mobiles.hpp"
 #include "game/play.hpp"
 #include "game/score.hpp"
 #include "persist/leaderboard.hpp"
+#include "persist/leaderboardScreen.hpp"
 #include "persist/loadMenu.hpp"
 #include "persist/saveFile.hpp"
-#include "render/camera.hpp"
 #include "render/particles.hpp"
 #include "render/scene.hpp"
+#include "render/viewCache.hpp"
 #include "ui/deathScreen.hpp"
 #include "ui/helpScreen.hpp"
 #include "ui/layout.hpp"
 #include "ui/mainMenu.hpp"
+#include "ui/nameEntry.hpp"
 #include "ui/pauseMenu.hpp"
 #include "ui/pointer.hpp"
-#include "ui/scoreText.hpp"
 #include "ui/settingsScreen.hpp"
 #include "ui/text.hpp"
 #include "world/generator.hpp"
 #include "world/grid.hpp"
 #include "world/palette.hpp"
 #include "world/settings.hpp"
-
-Shell shell;
 
 namespace {
 
@@ -168,13 +169,6 @@ Uint32 onTimer(Uint32 interval, void*)
     event.type = SDL_USEREVENT;
     SDL_PushEvent(&event);
     return interval;
-}
-
-const char* keyNameForCharacter(unsigned code)
-{
-    if (code >= static_cast<unsigned>(SDLK_LAST)) return "";
-    const char* name = SDL_GetKeyName(static_cast<SDLKey>(code));
-    return name != nullptr ? name : "";
 }
 
 void routeEvent(const SDL_Event& event)
@@ -335,16 +329,6 @@ void onKey(const SDL_Event& event)
 {
     if (shell.currentScreen != ScreenId::NameEntry) return;
     editName(event.key.keysym.unicode);
-}
-
-void resetMenuBackdrop()
-{
-    int cols = 0;
-    int rows = 0;
-    setMenuCamera(cols, rows);
-    setWorldSize(cols, rows);
-    setParticleCount(2, true);
-    initParticles();
 }
 
 void teardown()

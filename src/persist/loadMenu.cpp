@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/shell.hpp"
+#include "app/shellState.hpp"
 #include "persist/saveFile.hpp"
 #include "render/particles.hpp"
 #include "ui/layout.hpp"

@@ -7,16 +7,14 @@
 #include <cstddef>
 #include <vector>
 
+#include "app/shellState.hpp"
 #include "game/mobiles.hpp"
-#include "app/shell.hpp"
 #include "game/player.hpp"
 #include "render/camera.hpp"
 #include "render/faceFill.hpp"
 #include "render/particles.hpp"
 #include "world/grid.hpp"
 #include "world/palette.hpp"
-
-ViewCache viewCache;
 
 namespace {
 
@@ -80,27 +78,6 @@ Box mobilePiece(const Mobile& m)
 }
 
 }  // namespace
-
-void resizeViewCache(int cols, int rows)
-{
-    viewCache.cols = cols > 0 ? cols : 0;
-    viewCache.rows = rows > 0 ? rows : 0;
-    // assign keeps the block when it is large enough, so zoom steps rarely reallocate.
-    viewCache.records.assign(static_cast<std::size_t>(viewCache.cols) * viewCache.rows * viewCacheDepth, Box{});
-}
-
-void freeViewCache()
-{
-    std::vector<Box>().swap(viewCache.records);
-    viewCache.cols = 0;
-    viewCache.rows = 0;
-}
-
-Box* viewCacheCell(int cx, int cy)
-{
-    if (cx < 0 || cy < 0 || cx >= viewCache.cols || cy >= viewCache.rows) return nullptr;
-    return &viewCache.records[(static_cast<std::size_t>(cx) * viewCache.rows + cy) * viewCacheDepth];
-}
 
 void fillCellMobiles(int x, int y, Box* list)
 {
