@@ -40,10 +40,9 @@ bool isEscapePress(const SDL_Event& event)
     return std::strcmp(keyNameForCharacter(event.key.keysym.unicode), "escape") == 0;
 }
 
-// The "Visszalépés" target shared by the settings, help, leaderboard and load screens.
 bool backClicked()
 {
-    return hitTest(50, 87, 15, 4);
+    return hitTest(backButtonTarget);
 }
 
 void resumePlay()
@@ -54,19 +53,19 @@ void resumePlay()
 
 void clickMainMenu(bool& clickConsumed)
 {
-    if (hitTest(50, 42, 15, 4)) {
+    if (hitTest(mainMenuTargets[0])) {
         shell.currentScreen = ScreenId::NewGame;
-    } else if (hitTest(50, 51, 15, 4)) {
+    } else if (hitTest(mainMenuTargets[1])) {
         shell.currentScreen = ScreenId::LoadMenu;
-    } else if (hitTest(50, 60, 15, 4)) {
+    } else if (hitTest(mainMenuTargets[2])) {
         shell.currentScreen = ScreenId::SettingsMenu;
         clickConsumed = true;
-    } else if (hitTest(50, 69, 15, 4)) {
+    } else if (hitTest(mainMenuTargets[3])) {
         readLeaderboard();
         shell.currentScreen = ScreenId::LeaderboardScreen;
-    } else if (hitTest(50, 78, 15, 4)) {
+    } else if (hitTest(mainMenuTargets[4])) {
         shell.currentScreen = ScreenId::HelpScreen;
-    } else if (hitTest(50, 87, 15, 4)) {
+    } else if (hitTest(mainMenuTargets[5])) {
         shell.currentScreen = ScreenId::Quit;
     }
 }
@@ -74,17 +73,17 @@ void clickMainMenu(bool& clickConsumed)
 void clickPauseMenu()
 {
     // The four targets do not overlap, so at most one of them acts.
-    if (hitTest(50, 37, 15, 4)) resumePlay();
-    if (hitTest(50, 46, 15, 4)) {
+    if (hitTest(pauseMenuTargets[0])) resumePlay();
+    if (hitTest(pauseMenuTargets[1])) {
         const bool ok = saveGame(gameSettings);
         pauseMenu.justSaved = ok;
         pauseMenu.saveFailed = !ok;
     }
-    if (hitTest(50, 55, 15, 4)) {
+    if (hitTest(pauseMenuTargets[2])) {
         resetMenuBackdrop();
         shell.currentScreen = ScreenId::LoadMenu;
     }
-    if (hitTest(50, 64, 15, 4)) {
+    if (hitTest(pauseMenuTargets[3])) {
         resetMenuBackdrop();
         shell.currentScreen = ScreenId::MainMenu;
     }

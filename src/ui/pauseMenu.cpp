@@ -21,6 +21,6 @@ void drawPauseMenu(bool justSaved, bool saveFailed)
             item = saveFailedText;   // a failed save must not read as saved
         else if (k == 1 && justSaved)
             item = pauseItems[5];
-        drawMenuItem(item, 50, 37 + 9 * k, 15, 4);
+        drawMenuItem(item, pauseMenuTargets[k]);
     }
 }
