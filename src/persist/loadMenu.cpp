@@ -34,7 +34,7 @@ void appendNumber(std::u16string& out, long long v)
 
 // Row k of the used slots and the delete button under it.
 ClickTarget rowTarget(int k) { return {50, 10 + 15 * k, 25, 3}; }
-ClickTarget deleteTarget(int k) { return {50, 10 + 15 * k + 5, 25, 2}; }
+ClickTarget deleteTarget(int k) { return {50, rowTarget(k).cy + 5, 25, 2}; }
 
 // A hand-edited time stamp may lie anywhere in 64 bits: the age saturates instead of wrapping.
 long long ageSince(long long now, long long stamp)

@@ -32,6 +32,7 @@ _TTF_Font* fontFor(FontSlot slot);
 void drawText(const char16_t* s, int xPercent, int yPercent, FontSlot slot);
 // Draws a menu item: Highlight when the pointer is inside its target (centre, half-sizes), else Normal.
 void drawMenuItem(const char16_t* s, int xPercent, int yPercent, int halfWidth, int halfHeight);
+// The same for an item's target.
 inline void drawMenuItem(const char16_t* s, const ClickTarget& target)
 {
     drawMenuItem(s, target.cx, target.cy, target.hw, target.hh);
