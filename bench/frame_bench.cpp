@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/menuBackdrop.hpp"
 #include "app/shell.hpp"
 #include "benchSupport.hpp"
 #include "game/mobiles.hpp"

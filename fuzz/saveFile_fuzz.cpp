@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "persist/saveFile.hpp"
+#include "persist/saveFormat.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

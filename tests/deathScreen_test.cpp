@@ -1,4 +1,5 @@
 #include "ui/deathScreen.hpp"
+#include "ui/nameEntry.hpp"
 
 #include <gtest/gtest.h>
 

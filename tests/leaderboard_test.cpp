@@ -1,4 +1,5 @@
 #include "persist/leaderboard.hpp"
+#include "persist/leaderboardScreen.hpp"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "render/particles.hpp"
 #include "render/scene.hpp"
 #include "testSupport.hpp"
-#include "ui/deathScreen.hpp"
+#include "ui/nameEntry.hpp"
 #include "world/generator.hpp"
 #include "world/grid.hpp"
 #include "world/palette.hpp"

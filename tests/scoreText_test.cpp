@@ -4,7 +4,6 @@
 #include "app/shell.hpp"
 #include "game/score.hpp"
 #include "testSupport.hpp"
-#include "ui/scoreText.hpp"
 #include "ui/text.hpp"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <cstring>
+#include "app/menuBackdrop.hpp"
 #include "app/shell.hpp"
 #include "game/score.hpp"
 #include "persist/saveFile.hpp"

@@ -3,30 +3,31 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include "app/keyNames.hpp"
+#include "app/menuBackdrop.hpp"
 #include "game/mobiles.hpp"
 #include "game/play.hpp"
 #include "game/score.hpp"
 #include "persist/leaderboard.hpp"
+#include "persist/leaderboardScreen.hpp"
 #include "persist/loadMenu.hpp"
 #include "persist/saveFile.hpp"
-#include "render/camera.hpp"
 #include "render/particles.hpp"
 #include "render/scene.hpp"
+#include "render/viewCache.hpp"
 #include "ui/deathScreen.hpp"
 #include "ui/helpScreen.hpp"
 #include "ui/layout.hpp"
 #include "ui/mainMenu.hpp"
+#include "ui/nameEntry.hpp"
 #include "ui/pauseMenu.hpp"
 #include "ui/pointer.hpp"
-#include "ui/scoreText.hpp"
 #include "ui/settingsScreen.hpp"
 #include "ui/text.hpp"
 #include "world/generator.hpp"
 #include "world/grid.hpp"
 #include "world/palette.hpp"
 #include "world/settings.hpp"
-
-Shell shell;
 
 namespace {
 
@@ -39,10 +40,9 @@ bool isEscapePress(const SDL_Event& event)
     return std::strcmp(keyNameForCharacter(event.key.keysym.unicode), "escape") == 0;
 }
 
-// The "Visszalépés" target shared by the settings, help, leaderboard and load screens.
 bool backClicked()
 {
-    return hitTest(50, 87, 15, 4);
+    return hitTest(backButtonTarget);
 }
 
 void resumePlay()
@@ -53,19 +53,19 @@ void resumePlay()
 
 void clickMainMenu(bool& clickConsumed)
 {
-    if (hitTest(50, 42, 15, 4)) {
+    if (hitTest(mainMenuTargets[0])) {
         shell.currentScreen = ScreenId::NewGame;
-    } else if (hitTest(50, 51, 15, 4)) {
+    } else if (hitTest(mainMenuTargets[1])) {
         shell.currentScreen = ScreenId::LoadMenu;
-    } else if (hitTest(50, 60, 15, 4)) {
+    } else if (hitTest(mainMenuTargets[2])) {
         shell.currentScreen = ScreenId::SettingsMenu;
         clickConsumed = true;
-    } else if (hitTest(50, 69, 15, 4)) {
+    } else if (hitTest(mainMenuTargets[3])) {
         readLeaderboard();
         shell.currentScreen = ScreenId::LeaderboardScreen;
-    } else if (hitTest(50, 78, 15, 4)) {
+    } else if (hitTest(mainMenuTargets[4])) {
         shell.currentScreen = ScreenId::HelpScreen;
-    } else if (hitTest(50, 87, 15, 4)) {
+    } else if (hitTest(mainMenuTargets[5])) {
         shell.currentScreen = ScreenId::Quit;
     }
 }
@@ -73,17 +73,17 @@ void clickMainMenu(bool& clickConsumed)
 void clickPauseMenu()
 {
     // The four targets do not overlap, so at most one of them acts.
-    if (hitTest(50, 37, 15, 4)) resumePlay();
-    if (hitTest(50, 46, 15, 4)) {
+    if (hitTest(pauseMenuTargets[0])) resumePlay();
+    if (hitTest(pauseMenuTargets[1])) {
         const bool ok = saveGame(gameSettings);
         pauseMenu.justSaved = ok;
         pauseMenu.saveFailed = !ok;
     }
-    if (hitTest(50, 55, 15, 4)) {
+    if (hitTest(pauseMenuTargets[2])) {
         resetMenuBackdrop();
         shell.currentScreen = ScreenId::LoadMenu;
     }
-    if (hitTest(50, 64, 15, 4)) {
+    if (hitTest(pauseMenuTargets[3])) {
         resetMenuBackdrop();
         shell.currentScreen = ScreenId::MainMenu;
     }
@@ -168,13 +168,6 @@ Uint32 onTimer(Uint32 interval, void*)
     event.type = SDL_USEREVENT;
     SDL_PushEvent(&event);
     return interval;
-}
-
-const char* keyNameForCharacter(unsigned code)
-{
-    if (code >= static_cast<unsigned>(SDLK_LAST)) return "";
-    const char* name = SDL_GetKeyName(static_cast<SDLKey>(code));
-    return name != nullptr ? name : "";
 }
 
 void routeEvent(const SDL_Event& event)
@@ -335,16 +328,6 @@ void onKey(const SDL_Event& event)
 {
     if (shell.currentScreen != ScreenId::NameEntry) return;
     editName(event.key.keysym.unicode);
-}
-
-void resetMenuBackdrop()
-{
-    int cols = 0;
-    int rows = 0;
-    setMenuCamera(cols, rows);
-    setWorldSize(cols, rows);
-    setParticleCount(2, true);
-    initParticles();
 }
 
 void teardown()

@@ -1,13 +1,12 @@
 #include "game/play.hpp"
 
-#include "app/shell.hpp"
+#include "app/shellState.hpp"
 #include "game/mobiles.hpp"
 #include "game/player.hpp"
 #include "game/score.hpp"
 #include "render/camera.hpp"
 #include "render/scene.hpp"
-#include "ui/deathScreen.hpp"
-#include "ui/scoreText.hpp"
+#include "ui/nameEntry.hpp"
 #include "world/settings.hpp"
 
 PlayState playState;

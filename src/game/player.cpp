@@ -2,7 +2,6 @@
 #include <cmath>
 #include "game/score.hpp"
 #include "render/camera.hpp"
-#include "ui/scoreText.hpp"
 #include "world/grid.hpp"
 
 PlayerState player;

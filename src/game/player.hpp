@@ -1,7 +1,7 @@
 #pragma once
 // The player's box: running, jumping, falling, walls, pickups; the camera follows it.
 #include <cstdint>
-#include "render/box.hpp"
+#include "render/cuboid.hpp"
 
 struct PlayerState {
     float playerX = 0.0f;    // left edge

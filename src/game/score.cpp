@@ -1,5 +1,9 @@
 #include "game/score.hpp"
-#include "ui/scoreText.hpp"
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <cstdio>
+#include "app/shellState.hpp"
+#include "ui/text.hpp"
 
 ScoreState scoreState;
 
@@ -7,4 +11,22 @@ void setScore(int32_t points)
 {
     scoreState.score = points;
     renderScoreText();
+}
+
+void renderScoreText()
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "Pontszámod: %d", static_cast<int>(scoreState.score));
+    freeTextSurface();
+    TTF_Font* font = fontFor(FontSlot::Normal);
+    if (font == nullptr) return;
+    const SDL_Color white = {255, 255, 255, 0};
+    text.textSurface = TTF_RenderUTF8_Blended(font, buffer, white);
+}
+
+void drawScore()
+{
+    if (text.textSurface == nullptr || shell.screen == nullptr) return;
+    SDL_Rect destination = {50, 30, 0, 0};
+    SDL_UpperBlit(text.textSurface, nullptr, shell.screen, &destination);
 }

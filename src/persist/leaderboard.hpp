@@ -1,5 +1,5 @@
 #pragma once
-// The leaderboard file and screen: one line per finished game, the seven best shown.
+// The leaderboard file: one line per finished game, the seven best kept for the screen.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,5 +33,3 @@ void appendLeaderboardEntry(const char16_t* name, int32_t score);
 void readLeaderboard();
 // Replaces the entries with the best lines found in a file's contents.
 void parseLeaderboard(const unsigned char* data, size_t size);
-// Draws the leaderboard screen and advances its particles by ms.
-void drawLeaderboard(int ms);

@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/shell.hpp"
+#include "app/shellState.hpp"
 #include "persist/saveFile.hpp"
 #include "render/particles.hpp"
+#include "ui/helpScreen.hpp"
 #include "ui/layout.hpp"
 #include "ui/text.hpp"
 #include "world/settings.hpp"
@@ -14,8 +15,6 @@
 LoadMenu loadMenu;
 
 namespace {
-
-constexpr char16_t backText[] = u"Visszalépés";
 
 struct AgeBand {
     long long upper;     // ages below this fall in the band
@@ -33,7 +32,9 @@ void appendNumber(std::u16string& out, long long v)
     for (int i = 0; i < n; ++i) out.push_back(char16_t(buf[i]));
 }
 
-int rowY(int k) { return 10 + 15 * k; }
+// Row k of the used slots and the delete button under it.
+ClickTarget rowTarget(int k) { return {50, 10 + 15 * k, 25, 3}; }
+ClickTarget deleteTarget(int k) { return {50, rowTarget(k).cy + 5, 25, 2}; }
 
 // A hand-edited time stamp may lie anywhere in 64 bits: the age saturates instead of wrapping.
 long long ageSince(long long now, long long stamp)
@@ -85,17 +86,16 @@ void drawLoadMenu(int ms)
         if (!saveSlots.saveSlotUsed[n]) continue;
         loadMenu.shownTimes[n] = times[n];
         const bool failed = n == loadMenu.failedSlot && times[n] == loadMenu.failedStamp;
-        const int y = rowY(k);
         if (!readable[n] || failed) {
-            drawMenuItem(damagedSaveText, 50, y, 25, 3);
+            drawMenuItem(damagedSaveText, rowTarget(k));
         } else {
             const long long age = ageSince(static_cast<long long>(std::time(nullptr)), times[n]);
-            drawMenuItem(saveRowLabel(age, scores[n]).c_str(), 50, y, 25, 3);
+            drawMenuItem(saveRowLabel(age, scores[n]).c_str(), rowTarget(k));
         }
-        drawMenuItem(deleteSaveText, 50, y + 5, 25, 2);
+        drawMenuItem(deleteSaveText, deleteTarget(k));
         ++k;
     }
-    drawMenuItem(backText, 50, 87, 15, 4);
+    drawBackButton();
     drawMenuParticles(ms);
 }
 
@@ -107,7 +107,7 @@ void leaveLoadMenu()
 
 void clickLoadMenu()
 {
-    if (hitTest(50, 87, 15, 4)) {
+    if (hitTest(backButtonTarget)) {
         leaveLoadMenu();
         return;
     }
@@ -115,8 +115,7 @@ void clickLoadMenu()
     int k = 0;
     for (int n = 0; n < saveSlotCount; ++n) {
         if (!saveSlots.saveSlotUsed[n]) continue;
-        const int y = rowY(k);
-        if (hitTest(50, y, 25, 3)) {
+        if (hitTest(rowTarget(k))) {
             if (loadGame(gameSettings, n)) {
                 loadMenu.failedSlot = -1;
                 shell.currentScreen = ScreenId::StartLoaded;
@@ -125,7 +124,7 @@ void clickLoadMenu()
                 loadMenu.failedStamp = loadMenu.shownTimes[n];
             }
         }
-        if (hitTest(50, y + 5, 25, 2)) {
+        if (hitTest(deleteTarget(k))) {
             deleteSave(n);
             if (loadMenu.failedSlot == n) loadMenu.failedSlot = -1;
         }

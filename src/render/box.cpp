@@ -1,6 +1,6 @@
 #include "render/box.hpp"
 #include <algorithm>
-#include "app/shell.hpp"
+#include "app/shellState.hpp"
 #include "render/camera.hpp"
 #include "render/faceFill.hpp"
 #include "render/faceOutline.hpp"

@@ -1,20 +1,7 @@
 #pragma once
 // Cuboids drawn in perspective as filled, outlined faces.
 #include <cstdint>
-#include "world/palette.hpp"
-
-struct Box {
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-    float sizeX = 0.0f, sizeY = 0.0f, sizeZ = 0.0f;
-    Rgba top{0, 0, 0, 0};
-    Rgba front{0, 0, 0, 0};
-    Rgba side{0, 0, 0, 0};
-    bool present = false;
-};
-
-struct BoxFaces {
-    bool bottom = true, left = true, right = true, top = true, front = true;
-};
+#include "render/cuboid.hpp"
 
 enum class Face : int { Bottom = 0, Left = 1, Right = 2, Top = 3, Front = 4 };
 

@@ -1,7 +1,7 @@
 #include "render/camera.hpp"
 #include <algorithm>
-#include "app/shell.hpp"
-#include "render/scene.hpp"
+#include "app/shellState.hpp"
+#include "render/viewCache.hpp"
 
 Camera camera;
 

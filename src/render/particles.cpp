@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <SDL.h>
-#include "app/shell.hpp"
+#include "app/shellState.hpp"
 #include "render/box.hpp"
 #include "render/camera.hpp"
 #include "world/grid.hpp"

@@ -7,16 +7,14 @@
 #include <cstddef>
 #include <vector>
 
+#include "app/shellState.hpp"
 #include "game/mobiles.hpp"
-#include "app/shell.hpp"
 #include "game/player.hpp"
 #include "render/camera.hpp"
 #include "render/faceFill.hpp"
 #include "render/particles.hpp"
 #include "world/grid.hpp"
 #include "world/palette.hpp"
-
-ViewCache viewCache;
 
 namespace {
 
@@ -28,6 +26,19 @@ constexpr Rgba cubeTop{69, 82, 160, 255};
 constexpr Rgba cubeFront{58, 69, 135, 255};
 constexpr Rgba cubeSide{44, 53, 102, 255};
 constexpr float columnClipOverlap = 0.005f;   // neighbouring pieces of one object overlap a little
+
+// Sets the cell clip for its scope and gives the previous setting back at the end, so that the
+// clip is on only while the scene is drawn and off for what the scene draws whole.
+class CellClipScope {
+public:
+    explicit CellClipScope(bool on) : previous(camera.clipToCell) { camera.clipToCell = on; }
+    ~CellClipScope() { camera.clipToCell = previous; }
+    CellClipScope(const CellClipScope&) = delete;
+    CellClipScope& operator=(const CellClipScope&) = delete;
+
+private:
+    bool previous;
+};
 
 // Whether cell (x, y) is a Block; cells outside the grid are not.
 bool isBlockAt(int x, int y)
@@ -80,27 +91,6 @@ Box mobilePiece(const Mobile& m)
 }
 
 }  // namespace
-
-void resizeViewCache(int cols, int rows)
-{
-    viewCache.cols = cols > 0 ? cols : 0;
-    viewCache.rows = rows > 0 ? rows : 0;
-    // assign keeps the block when it is large enough, so zoom steps rarely reallocate.
-    viewCache.records.assign(static_cast<std::size_t>(viewCache.cols) * viewCache.rows * viewCacheDepth, Box{});
-}
-
-void freeViewCache()
-{
-    std::vector<Box>().swap(viewCache.records);
-    viewCache.cols = 0;
-    viewCache.rows = 0;
-}
-
-Box* viewCacheCell(int cx, int cy)
-{
-    if (cx < 0 || cy < 0 || cx >= viewCache.cols || cy >= viewCache.rows) return nullptr;
-    return &viewCache.records[(static_cast<std::size_t>(cx) * viewCache.rows + cy) * viewCacheDepth];
-}
 
 void fillCellMobiles(int x, int y, Box* list)
 {
@@ -203,9 +193,8 @@ void drawCell(int x, int& y, int step, int limit)
     const Box terrain = buildCellBox(x, y, step, limit, faces);
     if (terrain.present) {
         // Terrain is drawn whole; its neighbours' faces are culled instead of clipped.
-        camera.clipToCell = false;
+        const CellClipScope whole(false);
         drawBox(terrain, faces);
-        camera.clipToCell = true;
         return;
     }
     drawPieces(viewCacheCell(x - camera.windowMinX, y - camera.windowMinY));
@@ -227,16 +216,15 @@ void drawColumn(int x, int stepMs)
         clipToRow(y);
         drawCell(x, y, +1, eyeRow + 1);
     }
-    camera.clipToCell = false;
+    const CellClipScope whole(false);
     drawParticleColumn(x, camera.windowMinY, camera.windowMaxY, stepMs);
-    camera.clipToCell = true;
 }
 
 void renderWorld(int stepMs)
 {
     computeViewWindow();
     fillViewMobiles();
-    camera.clipToCell = true;
+    const CellClipScope clipped(true);
     // Columns left of the eye from the left edge inward, then the rest from the right edge inward.
     const float eyeEdge = camera.camX - 1.0f;
     int x = camera.windowMinX;
@@ -249,7 +237,6 @@ void renderWorld(int stepMs)
         clipToColumn(x);
         drawColumn(x, stepMs);
     }
-    camera.clipToCell = false;
 }
 
 namespace {
@@ -299,8 +286,7 @@ void clearAroundTerrain(uint32_t pixel)
         SDL_FillRect(screen, nullptr, pixel);
         return;
     }
-    const bool clipped = camera.clipToCell;
-    camera.clipToCell = false;   // terrain is painted unclipped
+    const CellClipScope unclipped(false);   // terrain is painted unclipped
     computeViewWindow();
     const int w = screen->w, h = screen->h;
     // Grid column x's front faces span pixel columns px(x) to px(x + 1); strips of the columns
@@ -346,5 +332,4 @@ void clearAroundTerrain(uint32_t pixel)
         }
         fillRectangle(screen, spanStart, w - 1, r0, r1, pixel);
     }
-    camera.clipToCell = clipped;
 }

@@ -1,24 +1,8 @@
 #pragma once
 // The play scene: the grid around the camera in painter's order, with mobiles, player and particles.
 #include <cstdint>
-#include <vector>
 #include "render/box.hpp"
-
-inline constexpr int viewCacheDepth = 10;   // records per cell: up to nine pieces and an end record
-
-struct ViewCache {
-    int cols = 0;
-    int rows = 0;
-    std::vector<Box> records;   // cols * rows cells of viewCacheDepth records, column after column
-};
-extern ViewCache viewCache;
-
-// Reallocates the cache for cols x rows cells and clears every record.
-void resizeViewCache(int cols, int rows);
-// Releases the cache.
-void freeViewCache();
-// The records of window cell (cx, cy), relative to the window's lower-left cell.
-Box* viewCacheCell(int cx, int cy);
+#include "render/viewCache.hpp"
 // Draws the scene for the current camera and advances the drawn columns' particles by stepMs.
 void renderWorld(int stepMs);
 // Fills the screen with pixel except where renderWorld, with the same camera, paints terrain

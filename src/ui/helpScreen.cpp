@@ -4,7 +4,7 @@
 
 void drawBackButton()
 {
-    drawMenuItem(backButtonText, 50, 87, 15, 4);
+    drawMenuItem(backButtonText, backButtonTarget);
 }
 
 void drawHelp(int ms)

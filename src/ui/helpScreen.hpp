@@ -1,5 +1,6 @@
 #pragma once
 // The help screen: eight lines of instructions and the back button.
+#include "ui/layout.hpp"
 
 inline constexpr char16_t helpLines[9][150] = {
     u"Ebben a játékban pontokat szerezni és költeni",
@@ -14,8 +15,10 @@ inline constexpr char16_t helpLines[9][150] = {
 };
 
 inline constexpr char16_t backButtonText[] = u"Visszalépés";
+// The back button of the settings, help, leaderboard and load screens.
+inline constexpr ClickTarget backButtonTarget{50, 87, 15, 4};
 
-// Draws "Visszalépés" at (50, 87), highlighted under the pointer.
+// Draws "Visszalépés" at its target, highlighted under the pointer.
 void drawBackButton();
 // Draws the help screen and advances its particles by ms.
 void drawHelp(int ms);

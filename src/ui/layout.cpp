@@ -1,5 +1,5 @@
 #include "ui/layout.hpp"
-#include "app/shell.hpp"
+#include "app/shellState.hpp"
 
 int percentToPixels(int percent, bool horizontal)
 {

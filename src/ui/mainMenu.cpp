@@ -6,7 +6,7 @@ void drawMainMenu(int ms)
 {
     drawText(u"Tarkonya", 50, 20, FontSlot::Title);
     for (int k = 0; mainMenuItems[k][0] != 0; ++k) {
-        drawMenuItem(mainMenuItems[k], 50, 42 + 9 * k, 15, 4);
+        drawMenuItem(mainMenuItems[k], mainMenuTargets[k]);
     }
     // The cubes fall in front of the text.
     drawMenuParticles(ms);

@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <SDL_gfxPrimitives.h>
 
-#include "app/shell.hpp"
+#include "app/shellState.hpp"
 #include "ui/text.hpp"
 
 PauseMenu pauseMenu;
@@ -21,6 +21,6 @@ void drawPauseMenu(bool justSaved, bool saveFailed)
             item = saveFailedText;   // a failed save must not read as saved
         else if (k == 1 && justSaved)
             item = pauseItems[5];
-        drawMenuItem(item, 50, 37 + 9 * k, 15, 4);
+        drawMenuItem(item, pauseMenuTargets[k]);
     }
 }

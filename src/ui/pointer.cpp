@@ -1,6 +1,6 @@
 #include "ui/pointer.hpp"
 #include <SDL_gfxPrimitives.h>
-#include "app/shell.hpp"
+#include "app/shellState.hpp"
 
 void drawPointer(bool slow)
 {

@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <SDL_gfxPrimitives.h>
 
-#include "app/shell.hpp"
+#include "app/shellState.hpp"
 #include "render/particles.hpp"
 #include "ui/helpScreen.hpp"
 #include "ui/layout.hpp"

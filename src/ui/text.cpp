@@ -1,7 +1,7 @@
 #include "ui/text.hpp"
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include "app/shell.hpp"
+#include "app/shellState.hpp"
 #include "ui/layout.hpp"
 
 TextState text;

@@ -1,6 +1,7 @@
 #pragma once
 // Fonts and centred white UTF-16 text; one rendered-text surface is kept between calls.
 #include <string>
+#include "ui/layout.hpp"
 
 struct _TTF_Font;
 struct SDL_Surface;
@@ -31,5 +32,10 @@ _TTF_Font* fontFor(FontSlot slot);
 void drawText(const char16_t* s, int xPercent, int yPercent, FontSlot slot);
 // Draws a menu item: Highlight when the pointer is inside its target (centre, half-sizes), else Normal.
 void drawMenuItem(const char16_t* s, int xPercent, int yPercent, int halfWidth, int halfHeight);
+// The same for an item's target.
+inline void drawMenuItem(const char16_t* s, const ClickTarget& target)
+{
+    drawMenuItem(s, target.cx, target.cy, target.hw, target.hh);
+}
 // The units of a followed by those of b.
 std::u16string concatWide(const char16_t* a, const char16_t* b);

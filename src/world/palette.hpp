@@ -1,12 +1,7 @@
 #pragma once
 // Column palettes: three shades of one random orange-to-yellow hue per column.
-#include <cstdint>
 #include <vector>
-
-struct Rgba {
-    uint8_t r, g, b, a;
-    friend bool operator==(const Rgba&, const Rgba&) = default;
-};
+#include "render/rgba.hpp"
 
 struct ColumnPalette {
     Rgba light;    // top faces

@@ -1,0 +1,3 @@
+#include "app/shellState.hpp"
+
+Shell shell;

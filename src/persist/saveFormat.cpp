@@ -1,0 +1,307 @@
+#include "persist/saveFormat.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+// A reader over the bytes of a save; every step fails cleanly at the end of the text.
+struct Reader {
+    const char* p;
+    const char* end;
+
+    bool atEnd() const { return p == end; }
+    bool take(char c)
+    {
+        if (p == end || *p != c) return false;
+        ++p;
+        return true;
+    }
+    // An optional minus and at least one digit, within int64.
+    bool integer(long long& v)
+    {
+        bool negative = take('-');
+        if (p == end || *p < '0' || *p > '9') return false;
+        unsigned long long magnitude = 0;
+        const unsigned long long limit = negative ? 9223372036854775808ull : 9223372036854775807ull;
+        while (p != end && *p >= '0' && *p <= '9') {
+            unsigned d = unsigned(*p - '0');
+            if (magnitude > (limit - d) / 10) return false;
+            magnitude = magnitude * 10 + d;
+            ++p;
+        }
+        v = negative ? static_cast<long long>(0 - magnitude) : static_cast<long long>(magnitude);
+        return true;
+    }
+    bool item(long long& v) { return integer(v) && take(','); }
+    bool item32(int32_t& v)
+    {
+        long long wide = 0;
+        if (!item(wide) || wide < INT32_MIN || wide > INT32_MAX) return false;
+        v = static_cast<int32_t>(wide);
+        return true;
+    }
+};
+
+// Rows handled together when turning the column-ordered grid into row-ordered text.
+constexpr int rowBand = 128;
+// Columns copied together within a band: short runs down many columns at once keep the reads
+// from waiting on memory one column at a time.
+constexpr int columnTile = 16;
+
+// Copies rows bottom .. bottom + rows - 1 of the grid into band, top row first.
+void copyBand(const CellCode* cells, int width, int height, int bottom, int rows, CellCode* band)
+{
+    const std::size_t h = std::size_t(height);
+    for (int x0 = 0; x0 < width; x0 += columnTile) {
+        const int x1 = std::min(width, x0 + columnTile);
+        for (int i = 0; i < rows; ++i) {
+            CellCode* row = band + std::size_t(rows - 1 - i) * width;
+            for (int x = x0; x < x1; ++x) row[x] = cells[std::size_t(x) * h + bottom + i];
+        }
+    }
+}
+
+bool within(long long v, long long lo, long long hi) { return v >= lo && v <= hi; }
+
+// Cell text is built in a buffer of this size and handed on whenever it holds more than flushAt
+// characters; the longest item, "(L)v," with a ten-digit L, fits in the room above.
+constexpr std::size_t cellBufferBytes = 64000;
+constexpr std::size_t cellFlushAt = 63980;
+
+// No item of a save is longer than this; a longer one (a run of leading zeros) is damage.
+constexpr std::size_t itemLimit = 64;
+
+// Reads the cell items into rows: exactly width x height cells, codes 0 to 3, runs within their
+// row, a Border ring, and nothing after them but white space. False on any fault.
+bool parseCells(TextWindow& in, int width, int height, PackedRows& rows)
+{
+    rows.width = width;
+    rows.height = height;
+    rows.rowBytes = (std::size_t(width) + 3) / 4;
+    rows.bits.assign(rows.rowBytes * std::size_t(height), 0);
+    std::vector<uint8_t> row(static_cast<std::size_t>(width));
+    const uint8_t border = uint8_t(CellCode::Border);
+    for (int r = 0; r < height; ++r) {
+        int c = 0;
+        while (c < width) {
+            in.ensure(itemLimit);
+            const char* p = in.p;
+            const char* const end = in.end;
+            if (p == end) return false;
+            // Most items of a varied world are one code and its comma.
+            if (end - p >= 2 && uint8_t(*p - '0') <= 3 && p[1] == ',') {
+                row[std::size_t(c++)] = uint8_t(*p - '0');
+                in.p = p + 2;
+                continue;
+            }
+            const char* const start = p;
+            long long length = 1;
+            if (*p == '(') {
+                ++p;
+                // Run length: digits only, at most the rest of the row.
+                if (p == end || *p < '0' || *p > '9') return false;
+                length = 0;
+                while (p != end && *p >= '0' && *p <= '9') {
+                    length = length * 10 + (*p - '0');
+                    if (length > width - c) return false;
+                    ++p;
+                }
+                if (length < 1 || p == end || *p != ')') return false;
+                ++p;
+            }
+            // The cell code: one of 0 to 3, written as a single digit by the game.
+            Reader item{p, end};
+            long long v = 0;
+            if (!item.item(v) || v < 0 || v > 3) return false;
+            if (std::size_t(item.p - start) > itemLimit) return false;
+            in.p = item.p;
+            std::memset(row.data() + c, int(v), std::size_t(length));
+            c += int(length);
+        }
+        // The Border ring: the top and bottom rows whole, every other row at both ends.
+        if (r == 0 || r == height - 1) {
+            if (std::count(row.begin(), row.end(), border) != width) return false;
+        } else if (row[0] != border || row[std::size_t(width) - 1] != border) {
+            return false;
+        }
+        uint8_t* packed = rows.bits.data() + std::size_t(r) * rows.rowBytes;
+        for (int x = 0; x < width; ++x) packed[x >> 2] |= uint8_t(row[std::size_t(x)] << ((x & 3) * 2));
+    }
+    // Editors may add a line break; anything else after the last cell is damage.
+    for (;;) {
+        in.ensure(1);
+        if (in.p == in.end) break;
+        const char ch = *in.p++;
+        if (ch != '\n' && ch != '\r' && ch != ' ' && ch != '\t') return false;
+    }
+    return !in.failed;
+}
+
+}  // namespace
+
+void appendInt(std::string& out, long long v)
+{
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, res.ptr);
+}
+
+bool encodeCellsThrough(const CellCode* cells, int width, int height, const CellTextSink& flush)
+{
+    if (width <= 0 || height <= 0) return true;
+    std::vector<char> buffer(cellBufferBytes);
+    char* const start = buffer.data();
+    char* w = start;
+    // The grid is stored by columns and written by rows: copy a band of rows at a time into
+    // row order, so each column is read in one contiguous piece.
+    std::vector<CellCode> band(std::size_t(rowBand) * std::size_t(width));
+    for (int top = height - 1; top >= 0; top -= rowBand) {
+        const int rows = std::min(rowBand, top + 1);
+        const int bottom = top - rows + 1;
+        copyBand(cells, width, height, bottom, rows, band.data());
+        for (int r = 0; r < rows; ++r) {
+            const CellCode* row = band.data() + std::size_t(r) * width;
+            int c = 0;
+            while (c < width) {
+                const CellCode v = row[c];
+                int run = 1;
+                while (c + run < width && row[c + run] == v) ++run;
+                const char digit = char('0' + static_cast<int>(v));
+                if (run >= 5) {
+                    *w++ = '(';
+                    w = std::to_chars(w, w + 10, run).ptr;
+                    *w++ = ')';
+                    *w++ = digit;
+                    *w++ = ',';
+                    c += run;
+                } else {
+                    *w++ = digit;
+                    *w++ = ',';
+                    ++c;
+                }
+                if (std::size_t(w - start) > cellFlushAt) {
+                    if (!flush(start, std::size_t(w - start))) return false;
+                    w = start;
+                }
+            }
+        }
+    }
+    return w == start || flush(start, std::size_t(w - start));
+}
+
+bool parseSaveFrom(TextWindow& in, std::size_t textSize, SaveHeader& header, PackedRows& rows)
+{
+    in.ensure(saveHeaderBytes);
+    std::size_t consumed = 0;
+    const std::size_t available = std::min(std::size_t(in.end - in.p), saveHeaderBytes);
+    if (!parseSaveHeader(std::string_view(in.p, available), header, consumed) || !saveHeaderInBounds(header))
+        return false;
+    in.p += consumed;
+    const int width = header.settings.worldWidth;
+    const int height = header.settings.worldHeight;
+    if (textSize != 0) {
+        // Every row takes at least one item of two characters, or one run item.
+        const std::size_t digits = std::to_string(width).size();
+        const std::size_t shortestRow = std::min(2 * std::size_t(width), digits + 4);
+        if (textSize - consumed < shortestRow * std::size_t(height)) return false;
+    }
+    return parseCells(in, width, height, rows);
+}
+
+void unpackRows(const PackedRows& rows, CellCode* cells)
+{
+    const int width = rows.width, height = rows.height;
+    const std::size_t h = std::size_t(height);
+    // A tile of columns at a time, rows upward, so the writes run forward down a few columns at once.
+    constexpr int tile = 32;
+    for (int x0 = 0; x0 < width; x0 += tile) {
+        const int x1 = std::min(width, x0 + tile);
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* packed = rows.bits.data() + std::size_t(height - 1 - y) * rows.rowBytes;
+            for (int x = x0; x < x1; ++x)
+                cells[std::size_t(x) * h + std::size_t(y)] = CellCode((packed[x >> 2] >> ((x & 3) * 2)) & 3);
+        }
+    }
+}
+
+void encodeSaveHeader(const SaveHeader& header, std::string& out)
+{
+    const GameSettings& s = header.settings;
+    const long long items[9] = {header.timeStamp, s.worldWidth, s.worldHeight, s.particleDensity, s.gravity,
+                                s.enemyInterval, header.playerX10, header.playerY10, header.score};
+    for (long long v : items) {
+        appendInt(out, v);
+        out.push_back(',');
+    }
+}
+
+void encodeSaveCells(const CellCode* cells, int width, int height, std::string& out)
+{
+    if (width <= 0 || height <= 0) return;
+    // No cell takes more than two characters ("v," or a run of 5 or more), so the text fits this.
+    out.reserve(out.size() + 2 * std::size_t(width) * std::size_t(height) + 16);
+    encodeCellsThrough(cells, width, height, [&out](const char* data, std::size_t length) {
+        out.append(data, length);
+        return true;
+    });
+}
+
+bool parseSaveHeader(std::string_view text, SaveHeader& header, std::size_t& consumed)
+{
+    Reader r{text.data(), text.data() + text.size()};
+    long long stamp = 0;
+    GameSettings s;
+    SaveHeader h;
+    if (!r.item(stamp)) return false;
+    if (!r.item32(s.worldWidth) || !r.item32(s.worldHeight) || !r.item32(s.particleDensity) ||
+        !r.item32(s.gravity) || !r.item32(s.enemyInterval))
+        return false;
+    if (!r.item32(h.playerX10) || !r.item32(h.playerY10) || !r.item32(h.score)) return false;
+    h.timeStamp = stamp;
+    h.settings = s;
+    header = h;
+    consumed = std::size_t(r.p - text.data());
+    return true;
+}
+
+bool saveHeaderInBounds(const SaveHeader& header)
+{
+    const GameSettings& s = header.settings;
+    if (!within(s.worldWidth, saveMinWidth, saveMaxWidth)) return false;
+    if (!within(s.worldHeight, saveMinHeight, saveMaxHeight)) return false;
+    if (!within(s.particleDensity, saveMinDensity, saveMaxDensity)) return false;
+    const long long perColumn = (long long)s.particleDensity * s.worldHeight / 100;
+    if (perColumn * s.worldWidth > saveMaxParticles) return false;
+    if (!within(s.gravity, saveMinGravity, saveMaxGravity)) return false;
+    if (!within(s.enemyInterval, saveMinEnemyInterval, saveMaxEnemyInterval)) return false;
+    if (!within(header.score, 0, saveMaxScore)) return false;
+    // The player's box (0.4 x 0.9) must lie inside the Border ring, as it does in any game in progress.
+    const long long px = header.playerX10, py = header.playerY10;
+    if (px < 10 || px + 4 > 10LL * (s.worldWidth - 1)) return false;
+    if (py < 10 || py + 9 > 10LL * (s.worldHeight - 1)) return false;
+    return true;
+}
+
+bool hasBorderRing(const CellCode* cells, int width, int height)
+{
+    const std::size_t h = std::size_t(height);
+    for (int x = 0; x < width; ++x)
+        if (cells[x * h] != CellCode::Border || cells[x * h + h - 1] != CellCode::Border) return false;
+    for (int y = 0; y < height; ++y)
+        if (cells[y] != CellCode::Border || cells[(width - 1) * h + y] != CellCode::Border) return false;
+    return true;
+}
+
+bool parseSave(std::string_view text, SaveRecord& record)
+{
+    if (text.size() > saveMaxFileBytes) return false;
+    TextWindow in(text);
+    PackedRows rows;
+    if (!parseSaveFrom(in, text.size(), record.header, rows)) return false;
+    record.cells.assign(std::size_t(rows.width) * std::size_t(rows.height), CellCode::Empty);
+    unpackRows(rows, record.cells.data());
+    return true;
+}
+

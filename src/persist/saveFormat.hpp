@@ -1,0 +1,119 @@
+#pragma once
+// The save format: one line of comma-terminated numbers with runs for long rows. No SDL, and no
+// file is opened here: the slots hand in the stream a save is read from or written to.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+#include "world/grid.hpp"
+#include "world/settings.hpp"
+
+// The first nine items of a save.
+struct SaveHeader {
+    int64_t timeStamp = 0;     // seconds since 1970
+    GameSettings settings;
+    int32_t playerX10 = 0;     // the player's position in tenths of a cell, truncated
+    int32_t playerY10 = 0;
+    int32_t score = 0;
+};
+
+// A whole save, checked: cells laid out like the world grid (column after column, row 0 first).
+struct SaveRecord {
+    SaveHeader header;
+    std::vector<CellCode> cells;
+};
+
+// Limits a save must keep to be loaded. Every game the settings screen can set lies well inside them,
+// and they keep the next new game (grid, generator, particles) within memory and the physics sane.
+inline constexpr int32_t saveMinWidth = 3, saveMaxWidth = 3000;
+inline constexpr int32_t saveMinHeight = 5, saveMaxHeight = 3000;
+inline constexpr int32_t saveMinDensity = 0, saveMaxDensity = 100;
+inline constexpr int64_t saveMaxParticles = 4500000;   // particles per column times width
+inline constexpr int32_t saveMinGravity = 50, saveMaxGravity = 2000;
+inline constexpr int32_t saveMinEnemyInterval = 100, saveMaxEnemyInterval = 3600000;
+inline constexpr int32_t saveMaxScore = 1000000000;
+// Longest file a save within the limits can take (two characters per cell at most), with slack.
+inline constexpr std::size_t saveMaxFileBytes = 2u * 3000u * 3000u + 1024u;
+// The header always fits in this many leading bytes.
+inline constexpr std::size_t saveHeaderBytes = 256;
+
+// Appends the nine header items.
+void encodeSaveHeader(const SaveHeader& header, std::string& out);
+// Appends the cells of a width x height grid (column after column), rows from the top, runs of 5 or more as "(L)v,".
+void encodeSaveCells(const CellCode* cells, int width, int height, std::string& out);
+// Reads the nine header items from the start of text; consumed is the length they took. False on any syntax fault.
+bool parseSaveHeader(std::string_view text, SaveHeader& header, std::size_t& consumed);
+// Whether a header's settings, player and score lie within the save limits.
+bool saveHeaderInBounds(const SaveHeader& header);
+// Parses and checks a whole save into record: header in bounds within its leading bytes, exactly the cells
+// announced, codes 0 to 3, runs within their row, no item over 64 characters, a Border ring. False (record
+// unspecified) on any fault.
+bool parseSave(std::string_view text, SaveRecord& record);
+// Whether a grid of width x height has Border all round.
+bool hasBorderRing(const CellCode* cells, int width, int height);
+
+// --- the pieces the slots stream a save through ---
+// Appends v in decimal.
+void appendInt(std::string& out, long long v);
+// Takes one piece of cell text (data, length); false stops the encoding.
+using CellTextSink = std::function<bool(const char*, std::size_t)>;
+// Encodes the cells of a width x height grid (column after column), rows from the top, passing the
+// text to flush(data, length) piece by piece; false as soon as flush fails.
+bool encodeCellsThrough(const CellCode* cells, int width, int height, const CellTextSink& flush);
+
+// The cells of a save in the file's order (rows from the top, each from column 0), two bits a cell:
+// all a load holds of the new world while it checks the file, a sixteenth of the grid it will fill.
+struct PackedRows {
+    int width = 0;
+    int height = 0;
+    std::size_t rowBytes = 0;
+    std::vector<uint8_t> bits;
+};
+
+// The text of a save as the reader sees it: a window onto it, topped up from the file as the reader
+// goes on, so that a load never holds the whole text. Without a file the window is the whole text.
+struct TextWindow {
+    const char* p = nullptr;
+    const char* end = nullptr;
+    std::FILE* file = nullptr;
+    std::vector<char> buffer;
+    std::size_t total = 0;   // bytes taken from the file so far
+    bool failed = false;     // the file could not be read, or is longer than any save
+
+    explicit TextWindow(std::string_view text) : p(text.data()), end(text.data() + text.size()) {}
+    TextWindow(const TextWindow&) = delete;   // p and end point into buffer
+    TextWindow& operator=(const TextWindow&) = delete;
+    explicit TextWindow(std::FILE* f) : file(f), buffer(1 << 18)
+    {
+        p = end = buffer.data();
+        refill();
+    }
+    // Makes at least n bytes available at p, unless the text ends sooner.
+    void ensure(std::size_t n)
+    {
+        if (std::size_t(end - p) < n && file != nullptr) refill();
+    }
+    void refill()
+    {
+        const std::size_t kept = std::size_t(end - p);
+        std::memmove(buffer.data(), p, kept);
+        const std::size_t got = std::fread(buffer.data() + kept, 1, buffer.size() - kept, file);
+        total += got;
+        if (std::ferror(file) || total > saveMaxFileBytes) failed = true;
+        // Nothing more comes once the file ends or fails: the text then ends at the window's end.
+        if (got == 0 || failed) file = nullptr;
+        p = buffer.data();
+        end = p + kept + (failed ? 0 : got);
+    }
+};
+
+// Reads and checks a whole save: the header (within its leading bytes, as the slot scan reads it)
+// in bounds, then its cells. False on any fault. textSize, when known, refuses a text too short for
+// the size it announces before anything is allocated for that size.
+bool parseSaveFrom(TextWindow& in, std::size_t textSize, SaveHeader& header, PackedRows& rows);
+// Fills a grid of the rows' size (column after column, row 0 first) from them.
+void unpackRows(const PackedRows& rows, CellCode* cells);

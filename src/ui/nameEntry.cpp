@@ -1,0 +1,88 @@
+#include "ui/nameEntry.hpp"
+
+#include <SDL.h>
+#include <SDL_gfxPrimitives.h>
+#include <cstring>
+#include <string>
+
+#include "app/keyNames.hpp"
+#include "app/menuBackdrop.hpp"
+#include "app/shellState.hpp"
+#include "game/score.hpp"
+#include "persist/leaderboard.hpp"
+#include "ui/text.hpp"
+
+NameEntry nameEntry;
+
+namespace {
+
+constexpr char16_t extraNameChars[] = u"öüóőúéáűíÖÜÓŐÚÉÁŰÍ|€ß$Łł¤<>#&@{}Đ[]đ+!%=×)(.- ";
+constexpr int maxNameLength = sizeof(NameEntry::nameBuffer) / sizeof(char16_t) - 1;
+
+}  // namespace
+
+void clearName()
+{
+    nameEntry.nameLength = 0;
+    nameEntry.nameBuffer[0] = 0;
+}
+
+bool isNameChar(char16_t c)
+{
+    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) return true;
+    if (c == 0) return false;
+    for (const char16_t* p = extraNameChars; *p != 0; ++p)
+        if (*p == c) return true;
+    return false;
+}
+
+void editName(uint16_t unicode)
+{
+    // Backspace and Return are told apart by the name of the key whose code equals the character.
+    const char* keyName = keyNameForCharacter(unicode);
+    if (std::strcmp(keyName, "backspace") == 0) {
+        if (nameEntry.nameLength > 0) {
+            --nameEntry.nameLength;
+            nameEntry.nameBuffer[nameEntry.nameLength] = 0;
+        }
+        return;
+    }
+    if (std::strcmp(keyName, "return") == 0) {
+        finishNameEntry();
+        return;
+    }
+    const char16_t c = static_cast<char16_t>(unicode);
+    if (!isNameChar(c)) return;
+    if (nameEntry.nameLength >= maxNameLength) return;   // the buffer is full: room for the terminator only
+    nameEntry.nameBuffer[nameEntry.nameLength] = c;
+    ++nameEntry.nameLength;
+    nameEntry.nameBuffer[nameEntry.nameLength] = 0;
+}
+
+std::u16string nameEntryLine()
+{
+    const char16_t* cursor = nameEntry.blinkTimer > 500 ? u"|" : u"";
+    std::u16string message(cursor);
+    message += u" vesztett, a pontszáma ";
+    for (char c : std::to_string(scoreState.score)) message += static_cast<char16_t>(c);
+    message += u'.';
+    return concatWide(nameEntry.nameBuffer, message.c_str());
+}
+
+void drawNameEntry()
+{
+    SDL_Surface* s = shell.screen;
+    boxRGBA(s, 0, 0, static_cast<Sint16>(s->w), static_cast<Sint16>(s->h), 0, 0, 0, 255);
+    nameEntry.blinkTimer += 20;
+    if (nameEntry.blinkTimer > 1000) nameEntry.blinkTimer = 0;
+    const std::u16string line = nameEntryLine();
+    drawText(line.c_str(), 50, 50, FontSlot::Normal);
+}
+
+void finishNameEntry()
+{
+    shell.currentScreen = ScreenId::MainMenu;
+    scoreState.playerHit = false;
+    resetMenuBackdrop();
+    appendLeaderboardEntry(nameEntry.nameBuffer[0] != 0 ? nameEntry.nameBuffer : u"Névtelen", scoreState.score);
+}

@@ -1,0 +1,3 @@
+#pragma once
+// The step, declared apart from its source.
+void step();

@@ -1,0 +1,3 @@
+#pragma once
+// The drawing reads the rule.
+#include "game/rule.hpp"
