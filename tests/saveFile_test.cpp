@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -289,7 +290,7 @@ TEST_F(SaveSlotsTest, SaveThenLoadRestoresTheGame)
     EXPECT_EQ(bytes.back(), ',');
     EXPECT_EQ(bytes.find('\n'), std::string::npos);
     EXPECT_FALSE(exists(slotPath(0) + ".tmp"));
-    EXPECT_TRUE(saveSlots.saveSlotUsed[0]);
+    EXPECT_FALSE(saveSlots.saveSlotUsed[0]);   // the flags are those the probe found before writing
 
     // Another game runs meanwhile.
     startGame(60, 50, 2);
@@ -372,7 +373,9 @@ TEST_F(SaveSlotsTest, SaveGoesToTheFirstFreeSlot)
             const std::string bytes = fileBytes(slotPath(n));
             const bool written = bytes.size() > 3;
             EXPECT_EQ(written, n == c.expected) << "slot " << n << " expected " << c.expected;
-            EXPECT_EQ(saveSlots.saveSlotUsed[n], written || bytes == "old") << "slot " << n;
+            // The flags are the probe's, made before the write: the written slot only if it was there.
+            const bool present = std::find(c.present.begin(), c.present.end(), n) != c.present.end();
+            EXPECT_EQ(saveSlots.saveSlotUsed[n], present) << "slot " << n;
         }
     }
 }

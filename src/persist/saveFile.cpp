@@ -472,9 +472,8 @@ bool saveGame(const GameSettings& settings)
             return std::fwrite(data, 1, length, f) == length;
         });
     };
-    if (!writeFileSafely(slotPath(slot), write)) return false;
-    saveSlots.saveSlotUsed[slot] = true;
-    return true;
+    // The flags stay those of the probe above: the load menu scans again before it shows anything.
+    return writeFileSafely(slotPath(slot), write);
 }
 
 bool loadGame(GameSettings& settings, int slot)
