@@ -459,6 +459,46 @@ TEST_F(SaveSlotsTest, RefusesToWriteWhatCouldNotLoad)
     EXPECT_FALSE(exists(slotPath(0)));
 }
 
+TEST_F(SaveSlotsTest, WhatIsNotAFileIsNoSave)
+{
+    using testing_support::SpecialFile;
+    struct Case {
+        SpecialFile kind;
+        bool saveWritten;   // a save may replace a FIFO but not a directory
+    };
+    const Case cases[] = {{SpecialFile::Fifo, true}, {SpecialFile::Directory, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing_support::specialFileName(c.kind));
+        GameSettings s = startGame(20, 20);
+        const std::vector<CellCode> running = world.cells;
+        ASSERT_TRUE(testing_support::makeSpecialFile(c.kind, slotPath(0)));
+        testing_support::HangGuard guard;
+
+        int64_t times[saveSlotCount] = {};
+        int32_t scores[saveSlotCount] = {};
+        bool readable[saveSlotCount] = {};
+        scanSaveSlots(times, scores, readable);
+        EXPECT_FALSE(saveSlots.saveSlotUsed[0]);
+        saveSlots.saveSlotUsed[0] = true;
+        scanSaveSlots(nullptr, nullptr, nullptr);
+        EXPECT_FALSE(saveSlots.saveSlotUsed[0]);
+
+        EXPECT_FALSE(loadGame(s, 0));
+        EXPECT_EQ(world.cells, running);
+
+        // The probe counts slot 0 free, so the save goes there.
+        EXPECT_EQ(saveGame(s), c.saveWritten);
+        EXPECT_FALSE(saveSlots.saveSlotUsed[0]);
+        EXPECT_FALSE(exists(slotPath(0) + ".tmp"));
+        EXPECT_FALSE(exists(slotPath(1)));
+        if (c.saveWritten) {
+            EXPECT_TRUE(loadGame(s, 0));
+            EXPECT_EQ(world.cells, running);
+        }
+        std::remove(slotPath(0).c_str());
+    }
+}
+
 TEST_F(SaveSlotsTest, ScanReadsHeadersAndFlagsDamage)
 {
     std::string header;

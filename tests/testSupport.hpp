@@ -69,6 +69,25 @@ inline bool exists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
+// What can stand where the game looks for a file without being one.
+enum class SpecialFile { Fifo, Directory };
+
+inline const char* specialFileName(SpecialFile kind) { return kind == SpecialFile::Fifo ? "FIFO" : "directory"; }
+
+// Puts a FIFO or an empty directory at path (std::remove takes either away again).
+inline bool makeSpecialFile(SpecialFile kind, const std::string& path)
+{
+    return kind == SpecialFile::Fifo ? mkfifo(path.c_str(), 0644) == 0 : mkdir(path.c_str(), 0755) == 0;
+}
+
+// Ends the test process if the code under it waits in a blocking open: a hang fails instead of stalling the run.
+struct HangGuard {
+    HangGuard() { alarm(20); }
+    ~HangGuard() { alarm(0); }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+};
+
 // Colour of pixel (x, y) of a 32-bit surface as 0xRRGGBB.
 inline Uint32 pixelAt(SDL_Surface* surface, int x, int y)
 {

@@ -13,6 +13,7 @@
 #include "game/mobiles.hpp"
 #include "game/player.hpp"
 #include "game/score.hpp"
+#include "persist/regularFile.hpp"
 #include "render/particles.hpp"
 #include "world/palette.hpp"
 
@@ -297,7 +298,7 @@ void unpackRows(const PackedRows& rows, CellCode* cells)
 
 bool canOpenForReading(const std::string& path)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = openRegularFile(path.c_str());
     if (f == nullptr) return false;
     std::fclose(f);
     return true;
@@ -306,7 +307,7 @@ bool canOpenForReading(const std::string& path)
 // Reads the first limit bytes of a file (all of it if shorter); false when it cannot be read.
 bool readFileHead(const std::string& path, std::size_t limit, std::string& out)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = openRegularFile(path.c_str());
     if (f == nullptr) return false;
     out.resize(limit);
     out.resize(std::fread(out.data(), 1, limit, f));
@@ -481,7 +482,7 @@ bool loadGame(GameSettings& settings, int slot)
     if (slot < 0 || slot >= saveSlotCount) return false;
     SaveHeader h;
     PackedRows rows;
-    std::FILE* f = std::fopen(slotPath(slot).c_str(), "rb");
+    std::FILE* f = openRegularFile(slotPath(slot).c_str());
     if (f == nullptr) return false;
     // The file is read through a small window into two bits a cell: checking it costs next to
     // nothing beside the running game, which stays whole until the file has proved sound.
