@@ -143,6 +143,30 @@ TEST(SaveFile, ParseGivesBackEveryCell)
     EXPECT_TRUE(parseSave(text + "\n", record));
 }
 
+TEST(SaveFile, ReadingThroughAnyWindowGivesTheSameSave)
+{
+    const SaveHeader h = smallHeader(300, 200);
+    const std::vector<CellCode> cells = ringedGrid(300, 200, 3);
+    const std::string text = saveText(h, cells);
+    const std::string damaged = text.substr(0, text.size() - 2) + "4,";
+    // The least window (the header's bytes) refills hundreds of times, items falling across its edges.
+    for (const std::size_t window : {std::size_t(1), saveHeaderBytes, std::size_t(1000), saveReadWindow}) {
+        SCOPED_TRACE(window);
+        std::FILE* file = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
+        ASSERT_NE(file, nullptr);
+        SaveRecord record;
+        EXPECT_TRUE(readSave(file, window, record));
+        std::fclose(file);
+        EXPECT_EQ(record.cells, cells);
+        EXPECT_EQ(record.header.score, 12);
+
+        file = fmemopen(const_cast<char*>(damaged.data()), damaged.size(), "rb");
+        ASSERT_NE(file, nullptr);
+        EXPECT_FALSE(readSave(file, window, record));
+        std::fclose(file);
+    }
+}
+
 TEST(SaveFile, DamagedTextIsRefused)
 {
     // A 5 x 5 world: Border ring, one Block and one BlueCube inside.

@@ -165,7 +165,7 @@ struct TextWindow {
     explicit TextWindow(std::string_view text) : p(text.data()), end(text.data() + text.size()) {}
     TextWindow(const TextWindow&) = delete;   // p and end point into buffer
     TextWindow& operator=(const TextWindow&) = delete;
-    explicit TextWindow(std::FILE* f) : file(f), buffer(1 << 18)
+    TextWindow(std::FILE* f, std::size_t window) : file(f), buffer(window)
     {
         p = end = buffer.data();
         refill();
@@ -292,6 +292,13 @@ void unpackRows(const PackedRows& rows, CellCode* cells)
                 cells[std::size_t(x) * h + std::size_t(y)] = CellCode((packed[x >> 2] >> ((x & 3) * 2)) & 3);
         }
     }
+}
+
+// Reads and checks a whole save from file through a window of the given size, as a load does.
+bool readSaveThroughWindow(std::FILE* file, std::size_t window, SaveHeader& header, PackedRows& rows)
+{
+    TextWindow in(file, std::max(window, saveHeaderBytes));
+    return parseSaveFrom(in, 0, header, rows);
 }
 
 // ---------- files ----------
@@ -430,6 +437,15 @@ bool parseSave(std::string_view text, SaveRecord& record)
     return true;
 }
 
+bool readSave(std::FILE* file, std::size_t window, SaveRecord& record)
+{
+    PackedRows rows;
+    if (!readSaveThroughWindow(file, window, record.header, rows)) return false;
+    record.cells.assign(std::size_t(rows.width) * std::size_t(rows.height), CellCode::Empty);
+    unpackRows(rows, record.cells.data());
+    return true;
+}
+
 std::string slotPath(int n)
 {
     std::string path = saveSlots.saveDirectory;
@@ -486,11 +502,7 @@ bool loadGame(GameSettings& settings, int slot)
     if (f == nullptr) return false;
     // The file is read through a small window into two bits a cell: checking it costs next to
     // nothing beside the running game, which stays whole until the file has proved sound.
-    bool ok = false;
-    {
-        TextWindow in(f);
-        ok = parseSaveFrom(in, 0, h, rows);
-    }
+    const bool ok = readSaveThroughWindow(f, saveReadWindow, h, rows);
     std::fclose(f);
     if (!ok) return false;
 

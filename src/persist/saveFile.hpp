@@ -2,6 +2,7 @@
 // Save files: five slots, one line of comma-terminated numbers with runs for long rows.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,8 @@ inline constexpr int32_t saveMaxScore = 1000000000;
 inline constexpr std::size_t saveMaxFileBytes = 2u * 3000u * 3000u + 1024u;
 // The header always fits in this many leading bytes.
 inline constexpr std::size_t saveHeaderBytes = 256;
+// Bytes of a save file that a load holds at once while it reads.
+inline constexpr std::size_t saveReadWindow = std::size_t(1) << 18;
 
 // --- the format, without files ---
 // Appends the nine header items.
@@ -58,6 +61,9 @@ bool saveHeaderInBounds(const SaveHeader& header);
 // announced, codes 0 to 3, runs within their row, no item over 64 characters, a Border ring. False (record
 // unspecified) on any fault.
 bool parseSave(std::string_view text, SaveRecord& record);
+// Reads and checks a whole save from file as loadGame does, through a read window of window bytes
+// (raised to the least the reader needs); the same checks as parseSave.
+bool readSave(std::FILE* file, std::size_t window, SaveRecord& record);
 // Whether a grid of width x height has Border all round.
 bool hasBorderRing(const CellCode* cells, int width, int height);
 
