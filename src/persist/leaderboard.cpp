@@ -120,6 +120,42 @@ void dropLine(ByteWindow& in)
     skipSpace(in);
 }
 
+}  // namespace
+
+std::string encodeLeaderboardLine(const char16_t* name, int32_t score)
+{
+    if (name == nullptr || name[0] == 0) name = anonymousName;
+    std::string line;
+    for (const char16_t* p = name; *p != 0; ++p) {
+        if (needsEscape(*p))
+            appendEscape(line, *p);
+        else
+            line += static_cast<char>(static_cast<unsigned char>(*p));
+    }
+    line += ',';
+    line += std::to_string(score);
+    line += '\n';
+    return line;
+}
+
+void appendLeaderboardEntry(const char16_t* name, int32_t score)
+{
+    const std::string line = encodeLeaderboardLine(name, score);
+    const int fd = ::open(leaderboard.path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    // One write: a crash cannot leave half a line behind.
+    size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+}
+
+namespace {
+
 // Replaces the entries with the best lines of the bytes in the window, read to their end.
 void parseEntries(ByteWindow& in)
 {
@@ -192,38 +228,6 @@ void parseEntries(ByteWindow& in)
 }
 
 }  // namespace
-
-std::string encodeLeaderboardLine(const char16_t* name, int32_t score)
-{
-    if (name == nullptr || name[0] == 0) name = anonymousName;
-    std::string line;
-    for (const char16_t* p = name; *p != 0; ++p) {
-        if (needsEscape(*p))
-            appendEscape(line, *p);
-        else
-            line += static_cast<char>(static_cast<unsigned char>(*p));
-    }
-    line += ',';
-    line += std::to_string(score);
-    line += '\n';
-    return line;
-}
-
-void appendLeaderboardEntry(const char16_t* name, int32_t score)
-{
-    const std::string line = encodeLeaderboardLine(name, score);
-    const int fd = ::open(leaderboard.path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    // One write: a crash cannot leave half a line behind.
-    size_t done = 0;
-    while (done < line.size()) {
-        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    ::close(fd);
-}
 
 void parseLeaderboard(const unsigned char* data, size_t size)
 {
