@@ -61,13 +61,13 @@ bool saveHeaderInBounds(const SaveHeader& header);
 // announced, codes 0 to 3, runs within their row, no item over 64 characters, a Border ring. False (record
 // unspecified) on any fault.
 bool parseSave(std::string_view text, SaveRecord& record);
-// Reads and checks a whole save from file as loadGame does, through a read window of window bytes
-// (raised to the least the reader needs); the same checks as parseSave.
-bool readSave(std::FILE* file, std::size_t window, SaveRecord& record);
 // Whether a grid of width x height has Border all round.
 bool hasBorderRing(const CellCode* cells, int width, int height);
 
 // --- the slots ---
+// Reads and checks a whole save from file as loadGame does, through a read window of window bytes
+// (raised to the least the reader needs); the same checks as parseSave.
+bool readSave(std::FILE* file, std::size_t window, SaveRecord& record);
 // The file of slot n.
 std::string slotPath(int n);
 // Writes the running game to the first free slot (or slot 4); true when the file was written whole.

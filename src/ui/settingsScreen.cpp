@@ -19,11 +19,11 @@ int32_t* sliderField(GameSettings& settings, int j)
     return fields[j];
 }
 
-// The drawing calls take 16-bit coordinates: a value loaded from a save far outside the range lands
-// where the low 16 bits of its pixel put it, as it always has.
+// The drawing calls take 16-bit coordinates: a knob whose value (loaded from a save) lies far outside
+// the range is drawn where the low 16 bits of its whole pixel put it, wrapped, not clamped.
 Sint16 wrappedCoordinate(double v)
 {
-    // Any int32 value on any 16-bit-wide screen stays far inside the range of 64 bits.
+    // For any 32-bit value and any screen width below 65536 the pixel fits 64 bits with room to spare.
     return static_cast<Sint16>(static_cast<uint16_t>(static_cast<int64_t>(v)));
 }
 
