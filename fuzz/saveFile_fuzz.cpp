@@ -1,7 +1,10 @@
 // Feeds arbitrary bytes to the save reader: it must never crash, and whatever it accepts must be a
-// save the game could run and would write back the same way.
+// save the game could run and would write back the same way. The bytes are read as a file, through
+// the reader a load uses with a window small enough that every input of a few kilobytes crosses
+// many refills, and that reading must agree with the one from memory.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -18,8 +21,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         saveHeaderInBounds(header);
     }
 
+    // The least window the reader takes: the header's bytes.
+    constexpr std::size_t smallWindow = 256;
     SaveRecord record;
-    if (!parseSave(text, record)) return 0;
+    bool accepted = false;
+    if (size == 0) {
+        accepted = parseSave(text, record);
+    } else {
+        std::FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+        if (file == nullptr) __builtin_trap();
+        accepted = readSave(file, smallWindow, record);
+        std::fclose(file);
+        SaveRecord fromMemory;
+        if (parseSave(text, fromMemory) != accepted) __builtin_trap();
+        if (accepted && fromMemory.cells != record.cells) __builtin_trap();
+    }
+    if (!accepted) return 0;
 
     const int width = record.header.settings.worldWidth;
     const int height = record.header.settings.worldHeight;

@@ -188,21 +188,44 @@ TEST_F(LeaderboardFile, MissingFileKeepsThePreviousReading)
     EXPECT_EQ(leaderboard.leaderboardCount, 0);
 }
 
-TEST_F(LeaderboardFile, HugeFileIsReadUpToTheLimitInWholeLines)
+TEST_F(LeaderboardFile, WholeFileIsReadHoweverLong)
 {
+    // 17 MB of games, the best one on the very last line.
+    std::streamoff size = 0;
     {
         std::ofstream out(path, std::ios::binary);
         out << "Top,50\n";
-        const std::string filler = "a,1\n";
         std::string block;
-        for (int i = 0; i < 4096; ++i) block += filler;
-        while (static_cast<size_t>(out.tellp()) < leaderboardReadLimit + 7) out << block;
+        for (int i = 0; i < 4096; ++i) block += "a,1\n";
+        while (out.tellp() < 17000000) out << block;
         out << "Late,99\n";
+        size = out.tellp();
     }
+    ASSERT_GT(size, 17000000);
     readLeaderboard();
+    std::remove(path);
     ASSERT_EQ(leaderboard.leaderboardCount, 7);
-    EXPECT_EQ(shown()[0], (std::pair<std::u16string, int>{u"Top,", 50}));
-    EXPECT_EQ(shown()[1].second, 1);
+    EXPECT_EQ(shown()[0], (std::pair<std::u16string, int>{u"Late,", 99}));
+    EXPECT_EQ(shown()[1], (std::pair<std::u16string, int>{u"Top,", 50}));
+    EXPECT_EQ(shown()[2].second, 1);
+}
+
+TEST_F(LeaderboardFile, WhatIsNotAFileReadsAsAnEmptyList)
+{
+    for (const auto kind : {testing_support::SpecialFile::Fifo, testing_support::SpecialFile::Directory}) {
+        SCOPED_TRACE(testing_support::specialFileName(kind));
+        writeFile(path, "Anna,5\n");
+        readLeaderboard();
+        ASSERT_EQ(leaderboard.leaderboardCount, 1);
+        std::remove(path);
+        ASSERT_TRUE(testing_support::makeSpecialFile(kind, path));
+        {
+            testing_support::HangGuard guard;
+            readLeaderboard();
+        }
+        EXPECT_EQ(leaderboard.leaderboardCount, 0);
+        std::remove(path);
+    }
 }
 
 TEST_F(LeaderboardFile, AppendCreatesTheFileAndKeepsOrder)

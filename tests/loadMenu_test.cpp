@@ -217,6 +217,37 @@ TEST_F(LoadMenuTest, DamagedSavesReadHibasMentesAndStay)
     EXPECT_EQ(loadMenu.failedSlot, -1);
 }
 
+TEST_F(LoadMenuTest, WhatIsNotAFileIsNotListedAndDoesNotLoad)
+{
+    using testing_support::SpecialFile;
+    for (const SpecialFile kind : {SpecialFile::Fifo, SpecialFile::Directory}) {
+        SCOPED_TRACE(testing_support::specialFileName(kind));
+        testing_support::HangGuard guard;
+        gameSettings = GameSettings{};
+        ASSERT_TRUE(testing_support::makeSpecialFile(kind, slotPath(0)));
+        writeFile(slotPath(1), validSave(1000, 4));
+        draw();
+        ASSERT_EQ(drawn.size(), 3u);   // slot 1 alone, in the first row
+        EXPECT_EQ(drawn[0].y, 10);
+        EXPECT_NE(drawn[0].s.find(u"4 ponttal"), std::u16string::npos);
+
+        // Listed while it was a save, then replaced before the click: the row fails to load.
+        std::remove(slotPath(0).c_str());
+        writeFile(slotPath(0), validSave(1000, 9));
+        draw();
+        std::remove(slotPath(0).c_str());
+        ASSERT_TRUE(testing_support::makeSpecialFile(kind, slotPath(0)));
+        pointAt(50, 10);
+        clickLoadMenu();
+        EXPECT_EQ(shell.currentScreen, ScreenId::LoadMenu);
+        EXPECT_EQ(loadMenu.failedSlot, 0);
+        EXPECT_EQ(gameSettings.worldWidth, GameSettings{}.worldWidth);
+        std::remove(slotPath(0).c_str());
+        std::remove(slotPath(1).c_str());
+        loadMenu = LoadMenu{};
+    }
+}
+
 TEST_F(LoadMenuTest, AgeOfAFarOffTimeStampSaturates)
 {
     // Hand-edited stamps at the ends of the 64-bit range: the age must not wrap around.

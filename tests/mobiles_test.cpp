@@ -415,41 +415,74 @@ TEST_F(MobilesTest, SpawnEnemyDrawsThreeValuesForItsFirstSpot)
     EXPECT_EQ(mobileList.mobiles->next, e);
 }
 
+namespace {
+
+// One release replayed from a seed: three draws per attempt, the radius one less after each.
+struct Release {
+    bool placed = false;
+    float x = 0.0f, y = 0.0f;
+    int radius = 0;   // c of the attempt that placed it
+    int draws = 0;
+};
+
+Release replayRelease(unsigned seed, float px, float py)
+{
+    std::srand(seed);
+    Release r;
+    for (int c = 50; r.draws < 3 * 1000 && py + float(c + 5) >= 0.0f; --c) {
+        const int sign = std::rand() % 2 != 0 ? 1 : -1;
+        r.x = px + float(sign * (c + std::rand() % 41 - 20));
+        r.y = py + float(c + std::rand() % 31 - 25);
+        r.draws += 3;
+        if (inWorld(r.x, r.y, 0.75f, 0.75f)) {
+            r.placed = true;
+            r.radius = c;
+            return r;
+        }
+    }
+    return r;
+}
+
+}  // namespace
+
 TEST_F(MobilesTest, SpawnEnemyInATenColumnWorldComesCloserUntilItFits)
 {
-    setWorldSize(10, 30);
+    setWorldSize(10, 20);
     player.playerX = 4.3f;
     player.playerY = 2.0001f;
-    int mostAttempts = 0;
-    for (unsigned seed = 1; seed <= 300; ++seed) {
+    int belowZero = 0, givenUp = 0;
+    for (unsigned seed = 1; seed <= 600; ++seed) {
         SCOPED_TRACE(seed);
         freeMobiles();
         std::srand(seed);
         spawnEnemy();
         const int following = std::rand();
+        const Release r = replayRelease(seed, player.playerX, player.playerY);
+        EXPECT_EQ(following, std::rand());
         Mobile* e = mobileList.mobiles;
+        if (!r.placed) {
+            EXPECT_EQ(e, nullptr);
+            ++givenUp;
+            continue;
+        }
         ASSERT_NE(e, nullptr);
         ASSERT_EQ(e->next, nullptr);
-        EXPECT_TRUE(inWorld(e->x, e->y, 0.75f, 0.75f));
-
-        // Replay the draws: three per attempt, the radius one less after each, never below 0.
-        std::srand(seed);
-        int attempts = 0;
-        float x = 0.0f, y = 0.0f;
-        for (int c = 50; attempts < 1000;) {
-            ++attempts;
-            const int sign = std::rand() % 2 != 0 ? 1 : -1;
-            x = player.playerX + float(sign * (c + std::rand() % 41 - 20));
-            y = player.playerY + float(c + std::rand() % 31 - 25);
-            c = std::max(c - 1, 0);
-            if (inWorld(x, y, 0.75f, 0.75f)) break;
-        }
-        EXPECT_EQ(e->x, x);
-        EXPECT_EQ(e->y, y);
-        EXPECT_EQ(following, std::rand());
-        mostAttempts = std::max(mostAttempts, attempts);
+        EXPECT_EQ(e->x, r.x);
+        EXPECT_EQ(e->y, r.y);
+        belowZero += r.radius < 0;
     }
-    EXPECT_GT(mostAttempts, 40);   // many spots fell outside before one fitted
+    // The radius goes on falling past 0: some releases land only there, a few find no spot at all.
+    EXPECT_GT(belowZero, 0);
+    EXPECT_GT(givenUp, 0);
+
+    // Seed 558 finds its spot at the 52nd attempt, with c = -1: one cell right of the player, two above.
+    freeMobiles();
+    ASSERT_EQ(replayRelease(558, player.playerX, player.playerY).radius, -1);
+    std::srand(558);
+    spawnEnemy();
+    ASSERT_NE(mobileList.mobiles, nullptr);
+    EXPECT_EQ(mobileList.mobiles->x, 5.3f);
+    EXPECT_EQ(mobileList.mobiles->y, 4.0001f);
 }
 
 TEST_F(MobilesTest, SpawnEnemyGivesUpWhenNoSpotExists)
@@ -464,7 +497,22 @@ TEST_F(MobilesTest, SpawnEnemyGivesUpWhenNoSpotExists)
     const int following = std::rand();
     EXPECT_EQ(listed(), std::vector<Mobile*>{b});
 
+    // Attempts from c = 50 down to c = -5; at c = -6 every spot lies below the world.
     std::srand(seed);
+    for (int i = 0; i < 3 * 56; ++i) std::rand();
+    EXPECT_EQ(following, std::rand());
+}
+
+TEST_F(MobilesTest, SpawnEnemyStopsAtTheAttemptBoundInATallNarrowWorld)
+{
+    setWorldSize(1, 3000);   // x = 0.3 + whole cells never holds a 0.75 square in one column
+    player.playerX = 0.3f;
+    player.playerY = 2000.0f;
+    std::srand(7);
+    spawnEnemy();
+    const int following = std::rand();
+    EXPECT_EQ(mobileList.mobiles, nullptr);
+    std::srand(7);
     for (int i = 0; i < 3 * 1000; ++i) std::rand();
     EXPECT_EQ(following, std::rand());
 }

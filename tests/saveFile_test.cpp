@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -140,6 +141,30 @@ TEST(SaveFile, ParseGivesBackEveryCell)
     EXPECT_EQ(record.header.score, 12);
     // An editor's line break at the end is tolerated.
     EXPECT_TRUE(parseSave(text + "\n", record));
+}
+
+TEST(SaveFile, ReadingThroughAnyWindowGivesTheSameSave)
+{
+    const SaveHeader h = smallHeader(300, 200);
+    const std::vector<CellCode> cells = ringedGrid(300, 200, 3);
+    const std::string text = saveText(h, cells);
+    const std::string damaged = text.substr(0, text.size() - 2) + "4,";
+    // The least window (the header's bytes) refills hundreds of times, items falling across its edges.
+    for (const std::size_t window : {std::size_t(1), saveHeaderBytes, std::size_t(1000), saveReadWindow}) {
+        SCOPED_TRACE(window);
+        std::FILE* file = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
+        ASSERT_NE(file, nullptr);
+        SaveRecord record;
+        EXPECT_TRUE(readSave(file, window, record));
+        std::fclose(file);
+        EXPECT_EQ(record.cells, cells);
+        EXPECT_EQ(record.header.score, 12);
+
+        file = fmemopen(const_cast<char*>(damaged.data()), damaged.size(), "rb");
+        ASSERT_NE(file, nullptr);
+        EXPECT_FALSE(readSave(file, window, record));
+        std::fclose(file);
+    }
 }
 
 TEST(SaveFile, DamagedTextIsRefused)
@@ -289,7 +314,7 @@ TEST_F(SaveSlotsTest, SaveThenLoadRestoresTheGame)
     EXPECT_EQ(bytes.back(), ',');
     EXPECT_EQ(bytes.find('\n'), std::string::npos);
     EXPECT_FALSE(exists(slotPath(0) + ".tmp"));
-    EXPECT_TRUE(saveSlots.saveSlotUsed[0]);
+    EXPECT_FALSE(saveSlots.saveSlotUsed[0]);   // the flags are those the probe found before writing
 
     // Another game runs meanwhile.
     startGame(60, 50, 2);
@@ -372,7 +397,9 @@ TEST_F(SaveSlotsTest, SaveGoesToTheFirstFreeSlot)
             const std::string bytes = fileBytes(slotPath(n));
             const bool written = bytes.size() > 3;
             EXPECT_EQ(written, n == c.expected) << "slot " << n << " expected " << c.expected;
-            EXPECT_EQ(saveSlots.saveSlotUsed[n], written || bytes == "old") << "slot " << n;
+            // The flags are the probe's, made before the write: the written slot only if it was there.
+            const bool present = std::find(c.present.begin(), c.present.end(), n) != c.present.end();
+            EXPECT_EQ(saveSlots.saveSlotUsed[n], present) << "slot " << n;
         }
     }
 }
@@ -454,6 +481,46 @@ TEST_F(SaveSlotsTest, RefusesToWriteWhatCouldNotLoad)
     s.worldWidth = 21;       // settings that do not describe the grid
     EXPECT_FALSE(saveGame(s));
     EXPECT_FALSE(exists(slotPath(0)));
+}
+
+TEST_F(SaveSlotsTest, WhatIsNotAFileIsNoSave)
+{
+    using testing_support::SpecialFile;
+    struct Case {
+        SpecialFile kind;
+        bool saveWritten;   // a save may replace a FIFO but not a directory
+    };
+    const Case cases[] = {{SpecialFile::Fifo, true}, {SpecialFile::Directory, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing_support::specialFileName(c.kind));
+        GameSettings s = startGame(20, 20);
+        const std::vector<CellCode> running = world.cells;
+        ASSERT_TRUE(testing_support::makeSpecialFile(c.kind, slotPath(0)));
+        testing_support::HangGuard guard;
+
+        int64_t times[saveSlotCount] = {};
+        int32_t scores[saveSlotCount] = {};
+        bool readable[saveSlotCount] = {};
+        scanSaveSlots(times, scores, readable);
+        EXPECT_FALSE(saveSlots.saveSlotUsed[0]);
+        saveSlots.saveSlotUsed[0] = true;
+        scanSaveSlots(nullptr, nullptr, nullptr);
+        EXPECT_FALSE(saveSlots.saveSlotUsed[0]);
+
+        EXPECT_FALSE(loadGame(s, 0));
+        EXPECT_EQ(world.cells, running);
+
+        // The probe counts slot 0 free, so the save goes there.
+        EXPECT_EQ(saveGame(s), c.saveWritten);
+        EXPECT_FALSE(saveSlots.saveSlotUsed[0]);
+        EXPECT_FALSE(exists(slotPath(0) + ".tmp"));
+        EXPECT_FALSE(exists(slotPath(1)));
+        if (c.saveWritten) {
+            EXPECT_TRUE(loadGame(s, 0));
+            EXPECT_EQ(world.cells, running);
+        }
+        std::remove(slotPath(0).c_str());
+    }
 }
 
 TEST_F(SaveSlotsTest, ScanReadsHeadersAndFlagsDamage)

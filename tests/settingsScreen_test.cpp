@@ -89,9 +89,31 @@ TEST_F(SettingsDraw, KnobsStandWhereTheirValuesPutThem)
     EXPECT_EQ(pixel(740, 408), 0u);          // the line itself ends at 700
     EXPECT_EQ(pixel(650, 408), 0xFFFFFFu);
     EXPECT_EQ(settings.particleDensity, 60);   // clamped only when dragged
-    // Far-off values keep within SDL_gfx's coordinate range.
-    EXPECT_LE(sliderKnobX(4, 2147483647, 1000), 32767);
-    EXPECT_GE(sliderKnobX(4, -2147483647, 1000), -32768);
+}
+
+TEST_F(SettingsDraw, FarOffKnobsWrapAsSixteenBitCoordinates)
+{
+    struct Case {
+        int j;
+        int32_t value;
+        int width;
+        int expected;
+    };
+    const Case cases[] = {
+        {4, 2900000, 1024, 716},              // 66252.8 -> 66252 - 65536
+        {4, -2900000, 1024, -193},            // -65729.4 -> -65729 + 65536: truncated toward zero first
+        {2, 2147483647, 1000, 292},           // 17179869476 keeps its low 16 bits
+        {4, -2147483647, 1000, -11395},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sliderKnobX(c.j, c.value, c.width), c.expected) << c.value;
+
+    // Interval 2,900,000 on a 1024-pixel screen: the knob is drawn at x = 716 on the last line (y = 77 %).
+    useScreen(1024, 768);
+    settings.enemyInterval = 2900000;
+    drawSettings(0, settings, false);
+    const int y = 77 * 768 / 100;
+    EXPECT_EQ(pixel(716, y + 15), 0xFFFFFFu);   // below the line, inside the radius
+    EXPECT_EQ(pixel(716 + 25, y + 15), 0u);
 }
 
 TEST_F(SettingsDraw, PressThatOpensTheScreenDoesNotMoveASlider)

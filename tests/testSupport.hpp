@@ -24,12 +24,17 @@ inline void startDummyVideo()
     }
 }
 
-// Opens the four fonts from the working directory once per process; true when all opened.
+// Opens the four fonts once per process; true when all opened. The game looks for them in the working
+// directory; tests started anywhere else (the build tree, by hand) take them from the project root.
 inline bool openFontsOnce()
 {
     static bool opened = [] {
         const char* failed = nullptr;
-        return initFonts(&failed);
+        if (initFonts(&failed)) return true;
+        std::vector<char> here(4096);
+        if (getcwd(here.data(), here.size()) == nullptr || chdir(TARKONYA_SOURCE_DIR) != 0) return false;
+        const bool fromRoot = initFonts(&failed);   // an open font keeps its file, whatever the directory
+        return chdir(here.data()) == 0 && fromRoot;
     }();
     return opened;
 }
@@ -68,6 +73,25 @@ inline bool exists(const std::string& path)
     struct stat st;
     return stat(path.c_str(), &st) == 0;
 }
+
+// What can stand where the game looks for a file without being one.
+enum class SpecialFile { Fifo, Directory };
+
+inline const char* specialFileName(SpecialFile kind) { return kind == SpecialFile::Fifo ? "FIFO" : "directory"; }
+
+// Puts a FIFO or an empty directory at path (std::remove takes either away again).
+inline bool makeSpecialFile(SpecialFile kind, const std::string& path)
+{
+    return kind == SpecialFile::Fifo ? mkfifo(path.c_str(), 0644) == 0 : mkdir(path.c_str(), 0755) == 0;
+}
+
+// Ends the test process if the code under it waits in a blocking open: a hang fails instead of stalling the run.
+struct HangGuard {
+    HangGuard() { alarm(20); }
+    ~HangGuard() { alarm(0); }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+};
 
 // Colour of pixel (x, y) of a 32-bit surface as 0xRRGGBB.
 inline Uint32 pixelAt(SDL_Surface* surface, int x, int y)

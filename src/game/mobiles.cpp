@@ -23,9 +23,8 @@ constexpr float bulletFallLimit = -0.035f;
 constexpr double hitLoss = 0.3005859375;   // taken off the square of the size
 constexpr float deathSize = 0.7875f;
 constexpr int firstSpawnRadius = 50;
-// In small worlds every spot may fall outside; the radius stops shrinking here and
-// the release is given up after this many draws of a spot.
-constexpr int spawnRadiusFloor = 0;
+// In small worlds every spot may fall outside: the release is given up after this many draws of a
+// spot, or sooner once the radius has fallen so far that every spot lies below the world.
 constexpr int spawnAttemptLimit = 1000;
 
 // The record the pass of updateMobiles visits next; kept valid by removeMobile.
@@ -132,11 +131,12 @@ void spawnEnemy()
 {
     const Box target = playerBox();
     int c = firstSpawnRadius;
-    for (int attempt = 0; attempt < spawnAttemptLimit; ++attempt) {
+    // The highest spot an attempt can draw is c + 5 above the player.
+    for (int attempt = 0; attempt < spawnAttemptLimit && target.y + float(c + 5) >= 0.0f; ++attempt) {
         const int sign = (std::rand() % 2 != 0) ? 1 : -1;
         const float x = target.x + float(sign * (c + std::rand() % 41 - 20));
         const float y = target.y + float(c + std::rand() % 31 - 25);
-        if (c > spawnRadiusFloor) --c;
+        --c;
         if (inWorld(x, y, enemySize, enemySize)) {
             Mobile* e = new Mobile;
             e->kind = MobileKind::Enemy;

@@ -2,11 +2,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <utility>
 #include <vector>
+
+#include "persist/regularFile.hpp"
 
 Leaderboard leaderboard;
 
@@ -31,22 +34,62 @@ bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c =
 bool isSpace(unsigned char c) { return isBlank(c) || c == '\n'; }
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-// Reads "&#N;" at pos (N in 1..65535): the unit it stands for, and moves pos past it.
-bool readEscape(const unsigned char* data, size_t size, size_t& pos, char16_t& unit)
+// The bytes of the file as the reader sees them: a window topped up from the file as the reading goes
+// on, so that a file of any length is read in the same small memory. Without a file the window is
+// all the bytes.
+struct ByteWindow {
+    const unsigned char* p;
+    const unsigned char* end;
+    std::FILE* file = nullptr;
+    std::vector<unsigned char> buffer;
+
+    ByteWindow(const unsigned char* data, size_t size) : p(data), end(data + size) {}
+    explicit ByteWindow(std::FILE* f) : file(f), buffer(65536)
+    {
+        p = end = buffer.data();
+    }
+    ByteWindow(const ByteWindow&) = delete;   // p and end point into buffer
+    ByteWindow& operator=(const ByteWindow&) = delete;
+
+    // Makes at least n bytes available at p, unless the bytes end sooner.
+    void ensure(size_t n)
+    {
+        if (size_t(end - p) >= n || file == nullptr) return;
+        const size_t kept = size_t(end - p);
+        std::memmove(buffer.data(), p, kept);
+        const size_t got = std::fread(buffer.data() + kept, 1, buffer.size() - kept, file);
+        if (got < buffer.size() - kept) file = nullptr;   // the end, or a read error: the bytes end here
+        p = buffer.data();
+        end = p + kept + got;
+    }
+    bool more()
+    {
+        ensure(1);
+        return p != end;
+    }
+};
+
+// The longest escape the reader looks at: "&#", up to six digits and ";".
+constexpr size_t escapeLookahead = 9;
+
+// Reads "&#N;" at the window's start (N in 1..65535): the unit it stands for, and moves past it.
+bool readEscape(ByteWindow& in, char16_t& unit)
 {
-    size_t p = pos;
-    if (p + 1 >= size || data[p] != '&' || data[p + 1] != '#') return false;
+    in.ensure(escapeLookahead);
+    const unsigned char* p = in.p;
+    const unsigned char* const end = in.end;
+    if (end - p < 2 || p[0] != '&' || p[1] != '#') return false;
     p += 2;
     unsigned value = 0;
     size_t digits = 0;
-    while (p < size && isDigit(data[p]) && digits < 6) {
-        value = value * 10 + (data[p] - '0');
+    while (p < end && isDigit(*p) && digits < 6) {
+        value = value * 10 + (*p - '0');
         ++p;
         ++digits;
     }
-    if (digits == 0 || digits > 5 || p >= size || data[p] != ';' || value == 0 || value > 0xFFFF) return false;
+    if (digits == 0 || digits > 5 || p >= end || *p != ';' || value == 0 || value > 0xFFFF) return false;
     unit = static_cast<char16_t>(value);
-    pos = p + 1;
+    in.p = p + 1;
     return true;
 }
 
@@ -62,16 +105,16 @@ void sortEntries(int count)
     }
 }
 
-void skipSpace(const unsigned char* data, size_t size, size_t& pos)
+void skipSpace(ByteWindow& in)
 {
-    while (pos < size && isSpace(data[pos])) ++pos;
+    while (in.more() && isSpace(*in.p)) ++in.p;
 }
 
 // Drops the rest of a damaged line and the blanks before the next name.
-void dropLine(const unsigned char* data, size_t size, size_t& pos)
+void dropLine(ByteWindow& in)
 {
-    while (pos < size && data[pos] != '\n') ++pos;
-    skipSpace(data, size, pos);
+    while (in.more() && *in.p != '\n') ++in.p;
+    skipSpace(in);
 }
 
 }  // namespace
@@ -108,21 +151,23 @@ void appendLeaderboardEntry(const char16_t* name, int32_t score)
     ::close(fd);
 }
 
-void parseLeaderboard(const unsigned char* data, size_t size)
+namespace {
+
+// Replaces the entries with the best lines of the bytes in the window, read to their end.
+void parseEntries(ByteWindow& in)
 {
     Leaderboard& lb = leaderboard;
     lb.leaderboardCount = 0;
-    size_t pos = 0;
-    while (pos < size) {
+    while (in.more()) {
         LeaderboardEntry& entry = lb.leaderboardEntries[lb.leaderboardCount];
         // The name, up to and including its comma; the surplus of an over-long name is dropped.
         size_t length = 0;
         bool commaFound = false;
         bool broken = false;
-        while (pos < size) {
-            const unsigned char c = data[pos];
+        while (in.more()) {
+            const unsigned char c = *in.p;
             if (c == ',') {
-                ++pos;
+                ++in.p;
                 commaFound = true;
                 break;
             }
@@ -131,45 +176,45 @@ void parseLeaderboard(const unsigned char* data, size_t size)
                 break;
             }
             char16_t unit = c;
-            if (!readEscape(data, size, pos, unit)) ++pos;
+            if (!readEscape(in, unit)) ++in.p;
             if (length < maxNameChars) entry.name[length++] = unit;
         }
         entry.name[length] = 0;
         if (!commaFound && !broken) break;   // the file ended inside a name
         if (broken) {
-            dropLine(data, size, pos);
+            dropLine(in);
             continue;
         }
         entry.name[length++] = u',';
         entry.name[length] = 0;
 
         // The score: blanks, an optional sign, decimal digits that fit 32 bits.
-        while (pos < size && isBlank(data[pos])) ++pos;
+        while (in.more() && isBlank(*in.p)) ++in.p;
         bool negative = false;
-        if (pos < size && (data[pos] == '+' || data[pos] == '-')) {
-            negative = data[pos] == '-';
-            ++pos;
+        if (in.more() && (*in.p == '+' || *in.p == '-')) {
+            negative = *in.p == '-';
+            ++in.p;
         }
         int64_t value = 0;
         size_t digits = 0;
         bool overflow = false;
-        while (pos < size && isDigit(data[pos])) {
+        while (in.more() && isDigit(*in.p)) {
             if (!overflow) {
-                value = value * 10 + (data[pos] - '0');
+                value = value * 10 + (*in.p - '0');
                 if (value > int64_t(INT32_MAX) + 1) overflow = true;
             }
-            ++pos;
+            ++in.p;
             ++digits;
         }
         if (negative) value = -value;
         if (digits == 0 || overflow || value > INT32_MAX || value < INT32_MIN) {
-            dropLine(data, size, pos);
+            dropLine(in);
             continue;
         }
         entry.score = static_cast<int32_t>(value);
 
         // The line break and any blanks before the next name.
-        skipSpace(data, size, pos);
+        skipSpace(in);
 
         if (lb.leaderboardCount <= 6)
             ++lb.leaderboardCount;
@@ -179,27 +224,26 @@ void parseLeaderboard(const unsigned char* data, size_t size)
     if (lb.leaderboardCount >= 1) sortEntries(lb.leaderboardCount);
 }
 
+}  // namespace
+
+void parseLeaderboard(const unsigned char* data, size_t size)
+{
+    ByteWindow in(data, size);
+    parseEntries(in);
+}
+
 void readLeaderboard()
 {
-    FILE* file = std::fopen(leaderboard.path, "rb");
-    if (file == nullptr) return;
-    std::vector<unsigned char> data;
-    unsigned char chunk[65536];
-    bool truncated = false;
-    for (;;) {
-        const size_t n = std::fread(chunk, 1, sizeof chunk, file);
-        if (n == 0) break;
-        if (data.size() + n > leaderboardReadLimit) {
-            data.insert(data.end(), chunk, chunk + (leaderboardReadLimit - data.size()));
-            truncated = true;
-            break;
-        }
-        data.insert(data.end(), chunk, chunk + n);
+    bool present = false;
+    std::FILE* file = openRegularFile(leaderboard.path, &present);
+    if (file == nullptr) {
+        // Something that is not a file (a FIFO, a directory) reads as an empty list.
+        if (present) leaderboard.leaderboardCount = 0;
+        return;
+    }
+    {
+        ByteWindow in(file);
+        parseEntries(in);
     }
     std::fclose(file);
-    if (truncated) {
-        // Keep whole lines only: a cut line could show a shortened score.
-        while (!data.empty() && data.back() != '\n') data.pop_back();
-    }
-    parseLeaderboard(data.data(), data.size());
 }

@@ -22,14 +22,12 @@ extern Leaderboard leaderboard;
 // string reads back as it was written (names beyond 98 units are cut to 98 on reading). The reader
 // drops a line with no comma or no number after it and carries on with the next line.
 
-// Bytes of the file that one reading takes at most; longer files are read up to their last whole line there.
-inline constexpr size_t leaderboardReadLimit = size_t(16) << 20;
-
 // The line written for name (or "Névtelen" when empty) and score.
 std::string encodeLeaderboardLine(const char16_t* name, int32_t score);
 // Appends one line for name (or "Névtelen" when empty) and score.
 void appendLeaderboardEntry(const char16_t* name, int32_t score);
-// Refreshes the entries from the file; a missing file leaves them as they were.
+// Refreshes the entries from the whole file, read in a small window; a missing file leaves them as
+// they were, a path that is not a regular file empties them.
 void readLeaderboard();
 // Replaces the entries with the best lines found in a file's contents.
 void parseLeaderboard(const unsigned char* data, size_t size);

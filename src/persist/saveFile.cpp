@@ -10,6 +10,7 @@
 #include "game/mobiles.hpp"
 #include "game/player.hpp"
 #include "game/score.hpp"
+#include "persist/regularFile.hpp"
 #include "render/particles.hpp"
 #include "world/palette.hpp"
 
@@ -19,7 +20,7 @@ namespace {
 
 bool canOpenForReading(const std::string& path)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = openRegularFile(path.c_str());
     if (f == nullptr) return false;
     std::fclose(f);
     return true;
@@ -28,7 +29,7 @@ bool canOpenForReading(const std::string& path)
 // Reads the first limit bytes of a file (all of it if shorter); false when it cannot be read.
 bool readFileHead(const std::string& path, std::size_t limit, std::string& out)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = openRegularFile(path.c_str());
     if (f == nullptr) return false;
     out.resize(limit);
     out.resize(std::fread(out.data(), 1, limit, f));
@@ -115,9 +116,8 @@ bool saveGame(const GameSettings& settings)
             return std::fwrite(data, 1, length, f) == length;
         });
     };
-    if (!writeFileSafely(slotPath(slot), write)) return false;
-    saveSlots.saveSlotUsed[slot] = true;
-    return true;
+    // The flags stay those of the probe above: the load menu scans again before it shows anything.
+    return writeFileSafely(slotPath(slot), write);
 }
 
 bool loadGame(GameSettings& settings, int slot)
@@ -125,15 +125,11 @@ bool loadGame(GameSettings& settings, int slot)
     if (slot < 0 || slot >= saveSlotCount) return false;
     SaveHeader h;
     PackedRows rows;
-    std::FILE* f = std::fopen(slotPath(slot).c_str(), "rb");
+    std::FILE* f = openRegularFile(slotPath(slot).c_str());
     if (f == nullptr) return false;
     // The file is read through a small window into two bits a cell: checking it costs next to
     // nothing beside the running game, which stays whole until the file has proved sound.
-    bool ok = false;
-    {
-        TextWindow in(f);
-        ok = parseSaveFrom(in, 0, h, rows);
-    }
+    const bool ok = readSaveThroughWindow(f, saveReadWindow, h, rows);
     std::fclose(f);
     if (!ok) return false;
 

@@ -1,6 +1,7 @@
 #pragma once
 // Save files: five slots in the saves directory, written whole or not at all.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include "persist/saveFormat.hpp"
 #include "world/settings.hpp"

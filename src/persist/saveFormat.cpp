@@ -305,3 +305,17 @@ bool parseSave(std::string_view text, SaveRecord& record)
     return true;
 }
 
+bool readSaveThroughWindow(std::FILE* file, std::size_t window, SaveHeader& header, PackedRows& rows)
+{
+    TextWindow in(file, std::max(window, saveHeaderBytes));
+    return parseSaveFrom(in, 0, header, rows);
+}
+
+bool readSave(std::FILE* file, std::size_t window, SaveRecord& record)
+{
+    PackedRows rows;
+    if (!readSaveThroughWindow(file, window, record.header, rows)) return false;
+    record.cells.assign(std::size_t(rows.width) * std::size_t(rows.height), CellCode::Empty);
+    unpackRows(rows, record.cells.data());
+    return true;
+}

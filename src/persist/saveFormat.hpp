@@ -40,6 +40,8 @@ inline constexpr int32_t saveMaxScore = 1000000000;
 inline constexpr std::size_t saveMaxFileBytes = 2u * 3000u * 3000u + 1024u;
 // The header always fits in this many leading bytes.
 inline constexpr std::size_t saveHeaderBytes = 256;
+// Bytes of a save file that a load holds at once while it reads.
+inline constexpr std::size_t saveReadWindow = std::size_t(1) << 18;
 
 // Appends the nine header items.
 void encodeSaveHeader(const SaveHeader& header, std::string& out);
@@ -87,7 +89,7 @@ struct TextWindow {
     explicit TextWindow(std::string_view text) : p(text.data()), end(text.data() + text.size()) {}
     TextWindow(const TextWindow&) = delete;   // p and end point into buffer
     TextWindow& operator=(const TextWindow&) = delete;
-    explicit TextWindow(std::FILE* f) : file(f), buffer(1 << 18)
+    TextWindow(std::FILE* f, std::size_t window) : file(f), buffer(window)
     {
         p = end = buffer.data();
         refill();
@@ -117,3 +119,9 @@ struct TextWindow {
 bool parseSaveFrom(TextWindow& in, std::size_t textSize, SaveHeader& header, PackedRows& rows);
 // Fills a grid of the rows' size (column after column, row 0 first) from them.
 void unpackRows(const PackedRows& rows, CellCode* cells);
+// Reads and checks a whole save from file through a window of the given size (raised to the least
+// the reader needs), as a load does.
+bool readSaveThroughWindow(std::FILE* file, std::size_t window, SaveHeader& header, PackedRows& rows);
+// Reads and checks a whole save from file as a load does, through a read window of window bytes;
+// the same checks as parseSave.
+bool readSave(std::FILE* file, std::size_t window, SaveRecord& record);

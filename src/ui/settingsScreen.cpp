@@ -19,12 +19,12 @@ int32_t* sliderField(GameSettings& settings, int j)
     return fields[j];
 }
 
-// SDL_gfx wraps 16-bit coordinates; a value loaded from a save may put the knob far off screen.
-Sint16 safeCoordinate(double v)
+// The drawing calls take 16-bit coordinates: a knob whose value (loaded from a save) lies far outside
+// the range is drawn where the low 16 bits of its whole pixel put it, wrapped, not clamped.
+Sint16 wrappedCoordinate(double v)
 {
-    if (v > 32000.0) return 32000;
-    if (v < -32000.0) return -32000;
-    return static_cast<Sint16>(v);
+    // For any 32-bit value and any screen width below 65536 the pixel fits 64 bits with room to spare.
+    return static_cast<Sint16>(static_cast<uint16_t>(static_cast<int64_t>(v)));
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ int sliderKnobX(int j, int32_t value, int width)
 {
     const double lo = sliderMin[j];
     const double hi = sliderMax[j];
-    return safeCoordinate(width / 100.0 * ((double(value) - lo) * 40.0 / (hi - lo) + 30.0));
+    return wrappedCoordinate(width / 100.0 * ((double(value) - lo) * 40.0 / (hi - lo) + 30.0));
 }
 
 void drawSettings(int ms, GameSettings& settings, bool drag)

@@ -12,7 +12,8 @@ inline constexpr int sliderMax[5] = {3000, 3000, 50, 800, 20000};
 
 // The value of slider j for a pointer at pixel x on a screen width pixels wide, clamped.
 int sliderValueAt(int j, int x, int width);
-// Pixel x of slider j's knob for value on a screen width pixels wide (not clamped to the line).
+// Pixel x of slider j's knob for value on a screen width pixels wide, as the 16-bit coordinate drawn
+// (not clamped to the line; far-off values wrap).
 int sliderKnobX(int j, int32_t value, int width);
 // Draws the sliders; while drag holds, the band under the pointer takes the pointer's value.
 void drawSettings(int ms, GameSettings& settings, bool drag);
