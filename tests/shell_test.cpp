@@ -114,6 +114,16 @@ void escape()
     route(keyPress(27, SDLK_ESCAPE));
 }
 
+// Gives back what a test's game allocated, and the settings it started with.
+void endGame(const GameSettings& savedSettings)
+{
+    gameSettings = savedSettings;
+    freeMobiles();
+    freeColumnPalettes();
+    freeWorldGrid();
+    freeParticles();
+}
+
 // Item centres on the 1000x800 screen.
 constexpr int itemY[6] = {336, 408, 480, 552, 624, 696};
 
@@ -346,11 +356,7 @@ TEST(Shell, TheSaveItemReportsWhetherTheSaveWasWritten)
     std::remove(slotPath(0).c_str());
     ::rmdir("shell-test-saves");
     saveSlots.saveDirectory = directory;
-    gameSettings = savedSettings;
-    freeMobiles();
-    freeColumnPalettes();
-    freeWorldGrid();
-    freeParticles();
+    endGame(savedSettings);
 }
 
 TEST(Shell, ANewGameStartsPlayOnItsTick)
@@ -366,11 +372,7 @@ TEST(Shell, ANewGameStartsPlayOnItsTick)
     EXPECT_EQ(world.worldWidth, 10);
     EXPECT_EQ(world.worldHeight, 20);
     EXPECT_EQ(scoreState.score, 10);
-    gameSettings = savedSettings;
-    freeMobiles();
-    freeColumnPalettes();
-    freeWorldGrid();
-    freeParticles();
+    endGame(savedSettings);
     resetMenuBackdrop();
 }
 
@@ -428,11 +430,7 @@ TEST(Shell, TheFirstPlayFrameShowsThePlayer)
     std::remove(slotPath(0).c_str());
     ::rmdir(saves.c_str());
     saveSlots.saveDirectory = directory;
-    gameSettings = savedSettings;
-    freeMobiles();
-    freeColumnPalettes();
-    freeWorldGrid();
-    freeParticles();
+    endGame(savedSettings);
     resetMenuBackdrop();
 }
 

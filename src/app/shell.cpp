@@ -1,6 +1,5 @@
 #include "app/shell.hpp"
 #include <signal.h>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,7 +36,7 @@ constexpr Uint32 tickInterval = 20;   // ms of game time per tick
 constexpr int menuStepMs = 20;        // particle step of the menu screens
 
 // Set by a stop signal; the event loop then ends the game as if it had been quit.
-volatile std::sig_atomic_t stopRequested = 0;
+volatile sig_atomic_t stopRequested = 0;
 
 extern "C" void requestStop(int)
 {
@@ -58,11 +57,11 @@ void installStopHandlers()
         if (sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) sigaction(sig, &action, nullptr);
     }
     // Past a file-size limit a write then fails (EFBIG) and the save reports it, instead of the game dying.
-    std::signal(SIGXFSZ, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
 }
 
-// With no display SDL falls back to drawing in the terminal (aalib, libcaca) or to nothing (dummy);
-// unless the player chose that driver, it means the display could not be opened.
+// With no display SDL falls back to drawing in the terminal (aalib, libcaca); such a driver, or one
+// that draws nowhere (dummy), means the display could not be opened unless the player chose it.
 bool onFallbackDriver()
 {
     if (std::getenv("SDL_VIDEODRIVER") != nullptr) return false;
@@ -145,7 +144,7 @@ int runGame()
     resetMenuBackdrop();
     shell.currentScreen = ScreenId::MainMenu;
     // The 20 ms tick wakes the wait on every screen, so a stop signal is seen within a tick.
-    while (shell.currentScreen != ScreenId::Quit && stopRequested == 0) {
+    while (shell.currentScreen != ScreenId::Quit) {
         SDL_Event event;
         std::memset(&event, 0, sizeof event);
         SDL_WaitEvent(&event);
