@@ -60,14 +60,17 @@ void installStopHandlers()
     signal(SIGXFSZ, SIG_IGN);
 }
 
-// With no display SDL falls back to drawing in the terminal (aalib, libcaca); such a driver, or one
-// that draws nowhere (dummy), means the display could not be opened unless the player chose it.
+// With no display SDL 1.2 falls back to drawing in the terminal (aalib, libcaca), and sdl12-compat to
+// drawing nowhere (offscreen; dummy likewise): unless the player chose that driver, it is no display.
 bool onFallbackDriver()
 {
     if (std::getenv("SDL_VIDEODRIVER") != nullptr) return false;
     char name[32] = "";
     if (SDL_VideoDriverName(name, sizeof name) == nullptr) return false;
-    return std::strcmp(name, "aalib") == 0 || std::strcmp(name, "caca") == 0 || std::strcmp(name, "dummy") == 0;
+    for (const char* fallback : {"aalib", "caca", "dummy", "offscreen"}) {
+        if (std::strcmp(name, fallback) == 0) return true;
+    }
+    return false;
 }
 
 [[noreturn]] void failNoDisplay()

@@ -17,7 +17,8 @@ run_game() {
 }
 set -e
 
-# With no X display SDL falls back to the terminal (libcaca) unless the player chose a driver:
+# With no X display SDL falls back to the terminal (libcaca; sdl12-compat to its offscreen driver)
+# unless the player chose a driver:
 # both that fallback and a chosen X11 driver that cannot start mean no display.
 for driver in "" x11; do
   run_game "$SCRATCH" -u DISPLAY -u SDL_VIDEODRIVER ${driver:+SDL_VIDEODRIVER=$driver}
