@@ -17,9 +17,8 @@ run_game() {
 }
 set -e
 
-# With no X display SDL falls back to the terminal (libcaca; sdl12-compat to its offscreen driver)
-# unless the player chose a driver:
-# both that fallback and a chosen X11 driver that cannot start mean no display.
+# With no X display and no driver chosen, SDL falls back to the terminal (libcaca; sdl12-compat to
+# its offscreen driver): that fallback means no display, as does a chosen X11 driver that cannot start.
 for driver in "" x11; do
   run_game "$SCRATCH" -u DISPLAY -u SDL_VIDEODRIVER ${driver:+SDL_VIDEODRIVER=$driver}
   [ "$STATUS" -eq 1 ] || fail "no display, driver '$driver': exit status $STATUS"
