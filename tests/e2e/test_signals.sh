@@ -62,7 +62,7 @@ go_to() {
 
 # signal, screen, and how the game is started: Ctrl+C reaches a game started from a terminal
 # with SIGINT at its default, which a background job of this script does not have.
-while read -r sig screen start; do
+while read -r sig screen start <&3; do
   start_game "$SCRATCH" $start   # the command split into its words
   go_to "$screen"
   kill -0 "$GAME_PID" 2>/dev/null || fail "$screen: the game ended before SIG$sig"
@@ -73,7 +73,7 @@ while read -r sig screen start; do
   cmp -s "$SCRATCH/rang.lst" "$SCRATCH/rang.orig" || fail "SIG$sig on $screen changed rang.lst"
   [ ! -e "$SCRATCH/saves/game0.save.tmp" ] || fail "SIG$sig on $screen left a temporary file"
   echo "ok: SIG$sig on $screen"
-done <<'EOF'
+done 3<<'EOF'
 TERM menu
 TERM play
 INT play env --default-signal=INT
