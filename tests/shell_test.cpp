@@ -14,6 +14,7 @@
 #include "ui/text.hpp"
 #include "game/mobiles.hpp"
 #include "game/play.hpp"
+#include "game/player.hpp"
 #include "render/particles.hpp"
 #include "world/generator.hpp"
 #include "world/grid.hpp"
@@ -111,6 +112,16 @@ void clickAt(int x, int y)
 void escape()
 {
     route(keyPress(27, SDLK_ESCAPE));
+}
+
+// Gives back what a test's game allocated, and the settings it started with.
+void endGame(const GameSettings& savedSettings)
+{
+    gameSettings = savedSettings;
+    freeMobiles();
+    freeColumnPalettes();
+    freeWorldGrid();
+    freeParticles();
 }
 
 // Item centres on the 1000x800 screen.
@@ -345,11 +356,7 @@ TEST(Shell, TheSaveItemReportsWhetherTheSaveWasWritten)
     std::remove(slotPath(0).c_str());
     ::rmdir("shell-test-saves");
     saveSlots.saveDirectory = directory;
-    gameSettings = savedSettings;
-    freeMobiles();
-    freeColumnPalettes();
-    freeWorldGrid();
-    freeParticles();
+    endGame(savedSettings);
 }
 
 TEST(Shell, ANewGameStartsPlayOnItsTick)
@@ -365,11 +372,65 @@ TEST(Shell, ANewGameStartsPlayOnItsTick)
     EXPECT_EQ(world.worldWidth, 10);
     EXPECT_EQ(world.worldHeight, 20);
     EXPECT_EQ(scoreState.score, 10);
-    gameSettings = savedSettings;
-    freeMobiles();
-    freeColumnPalettes();
-    freeWorldGrid();
-    freeParticles();
+    endGame(savedSettings);
+    resetMenuBackdrop();
+}
+
+TEST(Shell, TheFirstPlayFrameShowsThePlayer)
+{
+    Flow flow;
+    const GameSettings savedSettings = gameSettings;
+    const char* directory = saveSlots.saveDirectory;
+    const std::string saves = testing_support::processFileName("shell-first-frame", "");
+    ::mkdir(saves.c_str(), 0755);
+    saveSlots.saveDirectory = saves.c_str();
+    // A world far wider than the menu's view: from the menu's camera the player is off screen.
+    gameSettings = GameSettings{300, 300, 3, 450, 6000};
+    std::srand(11);
+    newGame(gameSettings);
+    // The save puts the player elsewhere than a new game does, standing on the ground there.
+    player.playerX = 231.5f;
+    player.playerY = static_cast<float>(groundHeight(231));
+    ASSERT_TRUE(saveGame(gameSettings));
+    Uint8 keys[SDLK_LAST] = {};
+    shell.keyState = keys;
+
+    struct Case {
+        const char* name;
+        void (*start)();   // from the main menu, with the menu's camera, to the tick before the first Playing frame
+    };
+    const Case cases[] = {
+        {"new game", [] { clickAt(500, itemY[0]); }},
+        {"loaded game",
+         [] {
+             clickAt(500, itemY[1]);
+             route(ofType(SDL_USEREVENT));   // the load menu lists the save
+             clickAt(500, 80);               // its row at 10 %
+             ASSERT_EQ(shell.currentScreen, ScreenId::StartLoaded);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetMenuBackdrop();
+        shell.currentScreen = ScreenId::MainMenu;
+        c.start();
+        route(motion(990, 10));            // the pointer out of the way
+        route(ofType(SDL_USEREVENT));      // NewGame or StartLoaded: play starts
+        ASSERT_EQ(shell.currentScreen, ScreenId::Playing);
+        route(ofType(SDL_USEREVENT));      // the first Playing frame
+        // The player's front face, close to the centre of the screen.
+        int front = 0;
+        for (int y = 300; y < 500; ++y) {
+            for (int x = 400; x < 600; ++x) front += flow.pixel(x, y) == 0xC81414u;
+        }
+        EXPECT_GT(front, 40);
+    }
+
+    shell.keyState = nullptr;
+    std::remove(slotPath(0).c_str());
+    ::rmdir(saves.c_str());
+    saveSlots.saveDirectory = directory;
+    endGame(savedSettings);
     resetMenuBackdrop();
 }
 
@@ -437,10 +498,7 @@ TEST(Shell, EveryPixelOfAPlayFrameIsClearedOrPainted)
             }
         }
         EXPECT_EQ(stale, 0) << ticks;
-        // The first frame still shows the menu's camera, which may look at terrain only.
-        if (ticks > 1) {
-            EXPECT_GT(sky, 10000);
-        }
+        EXPECT_GT(sky, 10000) << ticks;
         shell.keyState = nullptr;
     }
     freeMobiles();

@@ -1,4 +1,5 @@
 #include "app/shell.hpp"
+#include <signal.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,50 @@ namespace {
 
 constexpr Uint32 tickInterval = 20;   // ms of game time per tick
 constexpr int menuStepMs = 20;        // particle step of the menu screens
+
+// Set by a stop signal; the event loop then ends the game as if it had been quit.
+volatile sig_atomic_t stopRequested = 0;
+
+extern "C" void requestStop(int)
+{
+    stopRequested = 1;
+}
+
+// SIGINT, SIGTERM and SIGHUP end the game through its teardown, so the display and the pointer are
+// given back. A signal the game was started with ignored (nohup, a background job) stays ignored.
+// Installed before SDL starts, SDL leaves them alone instead of turning them into its quit event.
+void installStopHandlers()
+{
+    struct sigaction action{};
+    action.sa_handler = requestStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction previous{};
+        if (sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) sigaction(sig, &action, nullptr);
+    }
+    // Past a file-size limit a write then fails (EFBIG) and the save reports it, instead of the game dying.
+    signal(SIGXFSZ, SIG_IGN);
+}
+
+// With no display SDL 1.2 falls back to drawing in the terminal (aalib, libcaca), and sdl12-compat to
+// drawing nowhere (offscreen; dummy likewise): unless the player chose that driver, it is no display.
+bool onFallbackDriver()
+{
+    if (std::getenv("SDL_VIDEODRIVER") != nullptr) return false;
+    char name[32] = "";
+    if (SDL_VideoDriverName(name, sizeof name) == nullptr) return false;
+    for (const char* fallback : {"aalib", "caca", "dummy", "offscreen"}) {
+        if (std::strcmp(name, fallback) == 0) return true;
+    }
+    return false;
+}
+
+[[noreturn]] void failNoDisplay()
+{
+    std::fputs("Nem sikerult megnyitni az ablakot!\n", stderr);
+    std::exit(1);
+}
 
 // Whether the press's translated character is the one whose key name is "escape".
 bool isEscapePress(const SDL_Event& event)
@@ -94,16 +139,19 @@ void clickPauseMenu()
 int runGame()
 {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+    installStopHandlers();
     shell.cursor = initVideo();
     shell.timer = SDL_AddTimer(tickInterval, onTimer, nullptr);
     shell.keyState = SDL_GetKeyState(nullptr);
     shell.backgroundColour = SDL_MapRGB(shell.screen->format, 40, 0, 0);
     resetMenuBackdrop();
     shell.currentScreen = ScreenId::MainMenu;
+    // The 20 ms tick wakes the wait on every screen, so a stop signal is seen within a tick.
     while (shell.currentScreen != ScreenId::Quit) {
         SDL_Event event;
         std::memset(&event, 0, sizeof event);
         SDL_WaitEvent(&event);
+        if (stopRequested != 0) break;
         routeEvent(event);
     }
     teardown();
@@ -133,14 +181,15 @@ void chooseVideoMode(int& width, int& height)
 SDL_Cursor* initVideo()
 {
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
+    if (onFallbackDriver()) {
+        SDL_Quit();   // gives the terminal back before the message
+        failNoDisplay();
+    }
     int width = 0;
     int height = 0;
     chooseVideoMode(width, height);
     shell.screen = SDL_SetVideoMode(width, height, 0, SDL_FULLSCREEN);
-    if (shell.screen == nullptr) {
-        std::fputs("Nem sikerult megnyitni az ablakot!\n", stderr);
-        std::exit(1);
-    }
+    if (shell.screen == nullptr) failNoDisplay();
     SDL_WM_SetCaption("Tarkonya", "Dovrenka: Tarkonya");
     // An all-zero mask makes the system pointer invisible; the game draws its own.
     Uint8 data[128] = {0};

@@ -67,6 +67,9 @@ void startPlay()
     playState.playTimer = 0;
     playState.currentEnemyInterval = gameSettings.enemyInterval;
     updateZoom(0, true);
+    // The first frame looks at the player, not at where the menu backdrop left the camera.
+    const Box box = playerBox();
+    followPlayer(box.x, box.y, box.sizeX);
     shell.currentScreen = ScreenId::Playing;
 }
 

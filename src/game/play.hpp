@@ -12,7 +12,7 @@ extern PlayState playState;
 
 // One Playing tick with the right button and the keys; true when it ran in slow motion.
 bool playTick(bool rightHeld, const uint8_t* keys);
-// Arms a prepared game (zoom, timers) and switches to Playing.
+// Arms a prepared game (zoom, timers, the camera on the player) and switches to Playing.
 void startPlay();
 // Fires a bullet toward the pointer for a point.
 void shoot(int mouseX, int mouseY);

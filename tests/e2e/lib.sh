@@ -35,7 +35,7 @@ start_xvfb() {
 
 e2e_cleanup() {
   if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then
-    # SDL turns SIGTERM into a quit request, which the game ignores: follow up with SIGKILL.
+    # SIGTERM ends the game through its teardown; one that hangs anyway gets SIGKILL after a second.
     kill "$GAME_PID" 2>/dev/null
     local i
     for i in 1 2 3 4 5 6 7 8 9 10; do
@@ -61,9 +61,13 @@ fail() {
   exit 1
 }
 
-# start_game [DIR]: starts the game in DIR (default: the scratch directory) and waits for its first frame.
+# start_game [DIR [COMMAND...]]: starts the game in DIR (default: the scratch directory), through
+# COMMAND if given (for example "env --ignore-signal=HUP" or "prlimit --fsize=N"), and waits for its
+# first frame.
 start_game() {
-  (cd "${1:-$SCRATCH}" && exec "$GAME") >"$SCRATCH/game.out" 2>"$SCRATCH/game.err" &
+  local dir=${1:-$SCRATCH}
+  [ $# -gt 0 ] && shift
+  (cd "$dir" && exec "$@" "$GAME") >"$SCRATCH/game.out" 2>"$SCRATCH/game.err" &
   GAME_PID=$!
   local i
   for i in $(seq 1 100); do
@@ -78,19 +82,21 @@ start_game() {
   fail "no game frame appeared"
 }
 
-# wait_exit SECONDS: waits for the game to end; prints its exit status (or "timeout").
+# wait_exit SECONDS: waits for the game to end and sets EXIT_STATUS to its exit status (or
+# "timeout"). Not to be run in $(...): a subshell cannot collect the status of a game that ends
+# while it waits.
 wait_exit() {
   local i
+  EXIT_STATUS=timeout
   for i in $(seq 1 $(($1 * 10))); do
     if ! kill -0 "$GAME_PID" 2>/dev/null; then
       wait "$GAME_PID"
-      echo $?
+      EXIT_STATUS=$?
       GAME_PID=""
       return 0
     fi
     sleep 0.1
   done
-  echo timeout
 }
 
 # shot NAME: screenshot of the whole screen into $SCRATCH/NAME.png; import now and then
@@ -124,6 +130,11 @@ count_colour() {
   # (recolouring instead would also count pixels that already had the marker colour).
   convert "$SCRATCH/$1.png" "${crop[@]}" -alpha off +transparent "rgb($2,$3,$4)" \
     -alpha extract -format "%[fx:int(mean*w*h+0.5)]" info:
+}
+
+# is_black NAME: nearly the whole screen is black (the fade's end or the name entry).
+is_black() {
+  [ "$(count_colour "$1" 0 0 0)" -gt $((SCREEN_W * SCREEN_H * 9 / 10)) ]
 }
 
 # count_not_colour NAME R G B [GEOMETRY]: how many pixels (of the region) differ from that colour.

@@ -49,8 +49,8 @@ away
 shot back
 menu_shown back || fail "the pause menu did not lead back to the main menu"
 key Escape
-status=$(wait_exit 5)
-[ "$status" = 0 ] || fail "Escape on the main menu: exit status $status"
+wait_exit 5
+[ "$EXIT_STATUS" = 0 ] || fail "Escape on the main menu: exit status $EXIT_STATUS"
 [ -z "$(find "$SCRATCH/dest" -newer "$SCRATCH/install.log" -print -quit)" ] || fail "the game wrote into the installed tree"
 
 # The second run finds the save: the load menu shows a row for slot 0.
@@ -63,7 +63,7 @@ echo "white pixels of the load menu's first row: $(white loadmenu 50 10 25 3)"
 [ "$(white loadmenu 50 10 25 3)" -gt 100 ] || fail "the second run's load menu does not list the save"
 key Escape
 key Escape
-status=$(wait_exit 5)
-[ "$status" = 0 ] || fail "second run: exit status $status"
+wait_exit 5
+[ "$EXIT_STATUS" = 0 ] || fail "second run: exit status $EXIT_STATUS"
 
 pass "installed launcher from /: menu, window class $class, save in the player's folder, exit 0, save found again"

@@ -87,9 +87,8 @@ check_menu() {
   [ "$(white back 50 20 25 10)" -gt 500 ] || fail "Escape did not bring back the main menu"
 
   key Escape
-  local status
-  status=$(wait_exit 5)
-  [ "$status" = "0" ] || fail "Escape on the main menu: exit status $status"
+  wait_exit 5
+  [ "$EXIT_STATUS" = "0" ] || fail "Escape on the main menu: exit status $EXIT_STATUS"
   echo "ok at ${SCREEN_W}x${SCREEN_H}"
 }
 

@@ -40,11 +40,6 @@ near() {  # near A B TOLERANCE
   [ "$1" != "none" ] && [ $(($1 - $2)) -le "$3" ] && [ $(($2 - $1)) -le "$3" ]
 }
 
-# is_black NAME: nearly the whole screen is black (the fade's end or the name entry).
-is_black() {
-  [ "$(count_colour "$1" 0 0 0)" -gt $((SCREEN_W * SCREEN_H * 9 / 10)) ]
-}
-
 play_session() {
   e2e_init "$GAME_BIN" "$ROOT" 1024 768
   start_game
@@ -155,7 +150,8 @@ play_session() {
   [ "$(bright board 50 34 40 3)" -eq 0 ] || fail "a second leaderboard line appeared"
   key Escape
   key Escape
-  [ "$(wait_exit 5)" = "0" ] || fail "the game did not end from the main menu"
+  wait_exit 5
+  [ "$EXIT_STATUS" = "0" ] || fail "the game did not end from the main menu: $EXIT_STATUS"
   echo "ok: sliders, pause, death and name entry"
 }
 

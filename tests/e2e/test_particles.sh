@@ -32,6 +32,6 @@ echo "columns with grey in both shots: $down lower, $up higher, $same unchanged"
 [ "$down" -gt $((3 * (up + same))) ] || fail "cubes did not fall: $down lower, $up higher, $same unchanged"
 
 key Escape
-status=$(wait_exit 5)
-[ "$status" = "0" ] || fail "Escape on the main menu: exit status $status"
+wait_exit 5
+[ "$EXIT_STATUS" = "0" ] || fail "Escape on the main menu: exit status $EXIT_STATUS"
 pass "light-grey cubes fall over the main menu"

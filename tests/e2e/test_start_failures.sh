@@ -3,22 +3,31 @@
 . "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2" 800 600
 
-# run_game DIR [ENV...]: runs the game in DIR with a 10 s limit; sets STATUS and ERR.
+# run_game DIR [ENV...]: runs the game in DIR, stopped by SIGTERM after RUN_SECONDS (10 unless
+# set; SIGKILL 5 s later); sets STATUS and ERR.
 run_game() {
   local dir=$1
   shift
   set +e
-  (cd "$dir" && exec env "$@" timeout -s KILL 10 "$GAME") >"$SCRATCH/run.out" 2>"$SCRATCH/run.err"
+  (cd "$dir" && exec env "$@" timeout --preserve-status -k 5 -s TERM "${RUN_SECONDS:-10}" "$GAME") \
+    >"$SCRATCH/run.out" 2>"$SCRATCH/run.err"
   STATUS=$?
   set -e
   ERR=$(cat "$SCRATCH/run.err")
 }
 set -e
 
-# With no X display SDL's X11 driver cannot start (left alone, SDL would fall back to the terminal).
-run_game "$SCRATCH" -u DISPLAY SDL_VIDEODRIVER=x11
-[ "$STATUS" -eq 1 ] || fail "no display: exit status $STATUS"
-[ "$ERR" = "Nem sikerult megnyitni az ablakot!" ] || fail "no display: stderr was '$ERR'"
+# With no X display and no driver chosen, SDL falls back to the terminal (libcaca; sdl12-compat to
+# its offscreen driver): that fallback means no display, as does a chosen X11 driver that cannot start.
+for driver in "" x11; do
+  run_game "$SCRATCH" -u DISPLAY -u SDL_VIDEODRIVER ${driver:+SDL_VIDEODRIVER=$driver}
+  [ "$STATUS" -eq 1 ] || fail "no display, driver '$driver': exit status $STATUS"
+  [ "$ERR" = "Nem sikerult megnyitni az ablakot!" ] || fail "no display, driver '$driver': stderr was '$ERR'"
+done
+
+# A driver the player chose is used, even one that shows nothing: the game runs until stopped.
+RUN_SECONDS=2 run_game "$SCRATCH" -u DISPLAY SDL_VIDEODRIVER=dummy
+[ "$STATUS" -eq 0 ] && [ -z "$ERR" ] || fail "the chosen dummy driver: exit status $STATUS, stderr '$ERR'"
 
 # Each font missing in turn, on a working display.
 for missing in Roboto-Thin.ttf Roboto-Light.ttf; do
@@ -41,4 +50,4 @@ run_game "$dir"
 [ "$STATUS" -eq 1 ] || fail "broken font: exit status $STATUS"
 [ "$ERR" = "Nem sikerult megnyitni a betutipust: resources/Roboto-Light.ttf" ] || fail "broken font: stderr was '$ERR'"
 
-pass "no display and missing fonts end with status 1 and their message"
+pass "no display (the terminal fallback included) and missing fonts end with status 1 and their message"

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# A save that passes the file-size limit (ulimit -f) fails like any failed write: the game runs
+# on, the pause menu reads "Mentés sikertelen", the old save stays and no temporary file is left.
+. "$(dirname "$0")/lib.sh"
+e2e_init "$1" "$2" 1280 720
+
+SAVES="$SCRATCH/saves"
+LIMIT=300000   # bytes; a save of the default 2000 x 2000 world is larger
+ITEM="$(box_pct 50 46 15 4)"
+
+# white_width NAME: width of the white text of the save item; 0 if none.
+white_width() {
+  [ "$(count_colour "$1" 255 255 255 "$ITEM")" -gt 0 ] || { echo 0; return; }
+  convert "$SCRATCH/$1.png" -crop "$ITEM" +repage -alpha off -fill black +opaque white -trim -format "%w" info:
+}
+
+# Slots 0 to 3 are used, so the save goes to slot 4 and would replace its file.
+for n in 0 1 2 3 4; do printf 'old save %d' "$n" >"$SAVES/game$n.save"; done
+
+start_game "$SCRATCH" prlimit --fsize=$LIMIT:   # the soft limit only, so that it can be lifted later
+click_pct 50 42
+sleep 1
+key Escape
+move_pct 50 46
+shot paused
+xdotool click 1
+sleep 0.5
+shot failed
+kill -0 "$GAME_PID" 2>/dev/null || fail "the game died in the save"
+[ "$(cat "$SAVES/game4.save")" = "old save 4" ] || fail "the old save of slot 4 was changed"
+[ ! -e "$SAVES/game4.save.tmp" ] || fail "the temporary file was left behind"
+
+# Lifted, the same game saves whole, and the item then reads "Elmentve".
+prlimit --pid "$GAME_PID" --fsize=unlimited:
+xdotool click 1
+sleep 0.5
+shot saved
+size=$(wc -c <"$SAVES/game4.save")
+echo "save of the running game: $size bytes; limit $LIMIT"
+[ "$size" -gt "$LIMIT" ] || fail "the save ($size bytes) does not pass the limit"
+[ "$(tail -c 8 "$SAVES/game4.save")" = "(2000)2," ] || fail "the save after lifting the limit is not whole"
+
+item=$(white_width paused)
+failed=$(white_width failed)
+saved=$(white_width saved)
+echo "save item text widths: $item before, $failed after the failure, $saved after the save"
+# "Mentés sikertelen" is a little wider than "Pálya elmentése", "Elmentve" far narrower.
+[ "$(differ paused failed "$ITEM")" -gt 100 ] && [ "$failed" -gt "$item" ] && [ "$saved" -lt $((item - 100)) ] ||
+  fail "the save item does not report the failure"
+
+key Escape
+key Escape
+pass "a save past the file-size limit fails cleanly and the game runs on"

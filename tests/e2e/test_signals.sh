@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The operating system's stop requests: SIGINT, SIGTERM and SIGHUP end the game through its
+# teardown with status 0 on every kind of screen, and leave the save and the leaderboard as
+# they were; a signal the game was started with ignored stays ignored.
+. "$(dirname "$0")/lib.sh"
+e2e_init "$1" "$2" 800 600
+
+AWAY_X=$(px 95)
+AWAY_Y=$(py 5)
+away() { move "$AWAY_X" "$AWAY_Y"; }
+
+# A 10 x 20 world of open sky over one row of ground, enemies every 100 ms: loaded, it ends
+# with the player eaten within a few seconds.
+deadly_save() {
+  printf '1700000000,10,20,3,450,100,50,20,10,(10)2,'
+  local y
+  for y in $(seq 18 -1 2); do printf '2,(8)0,2,'; done
+  printf '2,(8)1,2,(10)2,'
+}
+deadly_save >"$SCRATCH/saves/game0.save"
+printf 'Anna,12\nB&#233;la,7\n' >"$SCRATCH/rang.lst"
+cp "$SCRATCH/saves/game0.save" "$SCRATCH/save.orig"
+cp "$SCRATCH/rang.lst" "$SCRATCH/rang.orig"
+
+# load_deadly: loads the save from the main menu and waits until the player has been hit
+# (the pointer disappears with the hit), which starts the death fade.
+load_deadly() {
+  click_pct 50 51
+  click_pct 50 10
+  away
+  local i
+  for i in $(seq 1 50); do
+    shot poll
+    [ "$(count_colour poll 255 255 0)" -eq 0 ] && return 0
+    sleep 0.1
+  done
+  fail "the loaded game did not end within the wait"
+}
+
+# go_to SCREEN: from the main menu to the screen where the signal is sent.
+go_to() {
+  case $1 in
+    menu) ;;
+    play)
+      click_pct 50 42
+      away
+      sleep 1
+      ;;
+    fade) load_deadly ;;
+    name)
+      load_deadly
+      local i
+      for i in $(seq 1 40); do
+        shot poll
+        is_black poll && return 0
+        sleep 0.1
+      done
+      fail "no name entry after the fade"
+      ;;
+  esac
+}
+
+# signal, screen, and how the game is started: Ctrl+C reaches a game started from a terminal
+# with SIGINT at its default, which a background job of this script does not have.
+while read -r sig screen start <&3; do
+  start_game "$SCRATCH" $start   # the command split into its words
+  go_to "$screen"
+  kill -0 "$GAME_PID" 2>/dev/null || fail "$screen: the game ended before SIG$sig"
+  kill -s "$sig" "$GAME_PID"
+  wait_exit 1
+  [ "$EXIT_STATUS" = "0" ] || fail "SIG$sig on $screen: exit status $EXIT_STATUS (within a second)"
+  cmp -s "$SCRATCH/saves/game0.save" "$SCRATCH/save.orig" || fail "SIG$sig on $screen changed the save"
+  cmp -s "$SCRATCH/rang.lst" "$SCRATCH/rang.orig" || fail "SIG$sig on $screen changed rang.lst"
+  [ ! -e "$SCRATCH/saves/game0.save.tmp" ] || fail "SIG$sig on $screen left a temporary file"
+  echo "ok: SIG$sig on $screen"
+done 3<<'EOF'
+TERM menu
+TERM play
+INT play env --default-signal=INT
+TERM fade
+HUP name
+EOF
+
+# Started under nohup's rule (SIGHUP ignored), the game survives a hangup.
+start_game "$SCRATCH" env --ignore-signal=HUP
+kill -s HUP "$GAME_PID"
+sleep 1
+kill -0 "$GAME_PID" 2>/dev/null || fail "an ignored SIGHUP ended the game"
+kill -s TERM "$GAME_PID"
+wait_exit 1
+[ "$EXIT_STATUS" = "0" ] || fail "SIGTERM after an ignored SIGHUP: $EXIT_STATUS"
+
+pass "SIGINT, SIGTERM and SIGHUP end the game with status 0 and leave its files intact"
