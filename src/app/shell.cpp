@@ -100,12 +100,18 @@ int runGame()
     shell.backgroundColour = SDL_MapRGB(shell.screen->format, 40, 0, 0);
     resetMenuBackdrop();
     shell.currentScreen = ScreenId::MainMenu;
+    // The whole-game benchmark reads how many ticks the loop kept up with.
+    const bool printTicks = std::getenv("TARKONYA_TICK_COUNT") != nullptr;
+    const Uint32 startMs = SDL_GetTicks();
+    Uint32 ticks = 0;
     while (shell.currentScreen != ScreenId::Quit) {
         SDL_Event event;
         std::memset(&event, 0, sizeof event);
         SDL_WaitEvent(&event);
+        if (event.type == SDL_USEREVENT) ++ticks;
         routeEvent(event);
     }
+    if (printTicks) std::printf("ticks %u ms %u\n", static_cast<unsigned>(ticks), static_cast<unsigned>(SDL_GetTicks() - startMs));
     teardown();
     return 0;
 }
@@ -130,8 +136,17 @@ void chooseVideoMode(int& width, int& height)
     }
 }
 
+void setRenderDefaults()
+{
+    // sdl12-compat otherwise presents every frame through OpenGL, which without a GPU costs
+    // many times classic SDL's CPU; classic SDL ignores both.
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+}
+
 SDL_Cursor* initVideo()
 {
+    setRenderDefaults();
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
     int width = 0;
     int height = 0;
