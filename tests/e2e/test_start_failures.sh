@@ -8,7 +8,7 @@ run_game() {
   local dir=$1
   shift
   set +e
-  (cd "$dir" && exec env "$@" timeout -s KILL 10 "$GAME") >"$SCRATCH/run.out" 2>"$SCRATCH/run.err"
+  (cd "$dir" && exec env "$@" "${GAME_ENV[@]}" timeout -s KILL 10 "$GAME") >"$SCRATCH/run.out" 2>"$SCRATCH/run.err"
   STATUS=$?
   set -e
   ERR=$(cat "$SCRATCH/run.err")
