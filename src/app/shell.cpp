@@ -100,18 +100,21 @@ int runGame()
     shell.backgroundColour = SDL_MapRGB(shell.screen->format, 40, 0, 0);
     resetMenuBackdrop();
     shell.currentScreen = ScreenId::MainMenu;
-    // The whole-game benchmark reads how many ticks the loop kept up with.
+    // The whole-game benchmark reads how many play ticks the loop keeps up with: every 50th is
+    // printed with its time, as it happens, since a game that falls behind may drop the input
+    // that would end it.
     const bool printTicks = std::getenv("TARKONYA_TICK_COUNT") != nullptr;
-    const Uint32 startMs = SDL_GetTicks();
-    Uint32 ticks = 0;
+    Uint32 playTicks = 0;
     while (shell.currentScreen != ScreenId::Quit) {
         SDL_Event event;
         std::memset(&event, 0, sizeof event);
         SDL_WaitEvent(&event);
-        if (event.type == SDL_USEREVENT) ++ticks;
+        if (printTicks && event.type == SDL_USEREVENT && shell.currentScreen == ScreenId::Playing && ++playTicks % 50 == 0) {
+            std::printf("play tick %u at %u ms\n", static_cast<unsigned>(playTicks), static_cast<unsigned>(SDL_GetTicks()));
+            std::fflush(stdout);
+        }
         routeEvent(event);
     }
-    if (printTicks) std::printf("ticks %u ms %u\n", static_cast<unsigned>(ticks), static_cast<unsigned>(SDL_GetTicks() - startMs));
     teardown();
     return 0;
 }
