@@ -25,8 +25,9 @@ e2e_init() {
   if [ -n "${TARKONYA_SDL12_COMPAT:-}" ]; then
     local lib="$TARKONYA_SDL12_COMPAT/usr/lib/x86_64-linux-gnu"
     GAME_ENV=("LD_LIBRARY_PATH=$lib/sdl12-compat:$lib")
-    # sdl12-compat's fullscreen window is an ordinary managed window: without a window manager
-    # nothing gives it the screen's size, so run it under one as on a player's desktop.
+    # sdl12-compat's fullscreen window, unlike classic SDL's, is an ordinary window that asks the
+    # window manager for the whole screen: run it under one, as on a player's desktop, so that
+    # the tests see the size and focus a window manager gives it.
     start_window_manager
   fi
 }
