@@ -27,10 +27,13 @@ package:
 	cmake --build $(BUILD) -j $(JOBS) --target tarkonya compressed_docs
 	cd $(BUILD) && cpack
 
-# The frame-budget report: Release build, pinned to one core, ends with a table of figures and targets.
+# The frame-budget report: Release build, pinned to one core, ends with a table of figures and targets;
+# then the whole game under Xvfb on classic SDL and on sdl12-compat, with a table of its own.
 # Run from the project root, where the fonts are. `make test` builds it but never runs it.
 bench:
 	scripts/setup.sh --test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTARKONYA_TESTS=ON
-	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks tarkonya
 	./$(BUILD)/benchmarks
+	scripts/fetch-sdl12-compat.sh $(BUILD)/sdl12-compat-runtime --runtime
+	bench/wholeGame.sh $(BUILD)/tarkonya $(CURDIR) $(BUILD)/sdl12-compat-runtime/root

@@ -6,12 +6,8 @@ set -euo pipefail
 root=$1
 work=$2
 mkdir -p "$work"
+"$root/scripts/fetch-sdl12-compat.sh" "$work" libsdl1.2-compat-dev
 cd "$work"
-if [ ! -d compat/usr/include/SDL ]; then
-  rm -f libsdl1.2-compat-dev_*.deb
-  apt-get download libsdl1.2-compat-dev >/dev/null 2>&1
-  dpkg-deb -x libsdl1.2-compat-dev_*.deb compat
-fi
 # The SDL_gfx and SDL_ttf headers include "SDL.h": copied apart from classic SDL's headers,
 # they find the compat one.
 mkdir -p addons
@@ -20,7 +16,7 @@ cp /usr/include/SDL/SDL_gfx*.h /usr/include/SDL/SDL_framerate.h /usr/include/SDL
 status=0
 while IFS= read -r src; do
   if ! g++ -std=c++20 -fsyntax-only -Wall -Wextra -D_GNU_SOURCE=1 -D_REENTRANT \
-       -I"$work/addons" -I"$work/compat/usr/include/SDL" -I"$root/src" "$src"; then
+       -I"$work/addons" -I"$work/root/usr/include/SDL" -I"$root/src" "$src"; then
     echo "does not build against sdl12-compat: ${src#"$root"/}" >&2
     status=1
   fi

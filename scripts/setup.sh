@@ -12,6 +12,11 @@ case "${1:-}" in
   --test)
     packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick clang libclang-rt-14-dev
                "${package_tools[@]}" x11-utils desktop-file-utils appstream lintian librsvg2-bin)
+    # The end-to-end tests on sdl12-compat: a window manager, the Hungarian key map, and the
+    # libraries SDL 2 links that a bare system lacks (the SDL packages themselves are only
+    # unpacked by the tests, so that classic SDL stays installed).
+    packages+=(openbox x11-xkb-utils xkb-data libasound2 libdrm2 libgbm1 libpulse0 libwayland-client0
+               libx11-6 libxcursor1 libxext6 libxfixes3 libxi6 libxkbcommon0 libxrandr2 libxss1)
     ;;
   --package) packages+=("${package_tools[@]}") ;;
 esac

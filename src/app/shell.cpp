@@ -147,11 +147,20 @@ int runGame()
     resetMenuBackdrop();
     shell.currentScreen = ScreenId::MainMenu;
     // The 20 ms tick wakes the wait on every screen, so a stop signal is seen within a tick.
+    // The whole-game benchmark reads how many play ticks the loop keeps up with: every 50th is
+    // printed with its time, as it happens, since a game that falls behind may drop the input
+    // that would end it.
+    const bool printTicks = std::getenv("TARKONYA_TICK_COUNT") != nullptr;
+    Uint32 playTicks = 0;
     while (shell.currentScreen != ScreenId::Quit) {
         SDL_Event event;
         std::memset(&event, 0, sizeof event);
         SDL_WaitEvent(&event);
         if (stopRequested != 0) break;
+        if (printTicks && event.type == SDL_USEREVENT && shell.currentScreen == ScreenId::Playing && ++playTicks % 50 == 0) {
+            std::printf("play tick %u at %u ms\n", static_cast<unsigned>(playTicks), static_cast<unsigned>(SDL_GetTicks()));
+            std::fflush(stdout);
+        }
         routeEvent(event);
     }
     teardown();
@@ -178,8 +187,17 @@ void chooseVideoMode(int& width, int& height)
     }
 }
 
+void setRenderDefaults()
+{
+    // sdl12-compat otherwise presents every frame through OpenGL, which without a GPU costs
+    // many times classic SDL's CPU; classic SDL ignores both.
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+}
+
 SDL_Cursor* initVideo()
 {
+    setRenderDefaults();
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
     if (onFallbackDriver()) {
         SDL_Quit();   // gives the terminal back before the message

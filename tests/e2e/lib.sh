@@ -2,6 +2,8 @@
 # seen through ImageMagick screenshots. Source it from a test script:
 #   . "$(dirname "$0")/lib.sh"; e2e_init "$@" 1280 720; start_game; ...
 # Every test runs the game in its own scratch directory (fonts linked in, an empty saves/).
+# With TARKONYA_SDL12_COMPAT set to the root of the unpacked sdl12-compat packages, the game
+# runs on sdl12-compat instead of classic SDL.
 
 set -u
 
@@ -16,8 +18,18 @@ e2e_init() {
   mkdir -p "$SCRATCH/saves"
   GAME_PID=""
   XVFB_PID=""
+  WM_PID=""
+  GAME_ENV=()
   trap e2e_cleanup EXIT
   start_xvfb "$SCREEN_W" "$SCREEN_H"
+  if [ -n "${TARKONYA_SDL12_COMPAT:-}" ]; then
+    local lib="$TARKONYA_SDL12_COMPAT/usr/lib/x86_64-linux-gnu"
+    GAME_ENV=("LD_LIBRARY_PATH=$lib/sdl12-compat:$lib")
+    # sdl12-compat's fullscreen window, unlike classic SDL's, is an ordinary window that asks the
+    # window manager for the whole screen: run it under one, as on a player's desktop, so that
+    # the tests see the size and focus a window manager gives it.
+    start_window_manager
+  fi
 }
 
 # start_xvfb WIDTH HEIGHT: starts Xvfb on a free display and exports DISPLAY.
@@ -33,6 +45,19 @@ start_xvfb() {
   export DISPLAY=":$number"
 }
 
+# start_window_manager: starts openbox on the display and waits until it manages the screen.
+start_window_manager() {
+  openbox --sm-disable >"$SCRATCH/openbox.log" 2>&1 &
+  WM_PID=$!
+  local i
+  for i in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+    kill -0 "$WM_PID" 2>/dev/null || fail "openbox ended at start: $(cat "$SCRATCH/openbox.log")"
+    sleep 0.1
+  done
+  fail "openbox did not start"
+}
+
 e2e_cleanup() {
   if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then
     # SIGTERM ends the game through its teardown; one that hangs anyway gets SIGKILL after a second.
@@ -44,6 +69,10 @@ e2e_cleanup() {
     done
     kill -9 "$GAME_PID" 2>/dev/null
     wait "$GAME_PID" 2>/dev/null
+  fi
+  if [ -n "$WM_PID" ]; then
+    kill "$WM_PID" 2>/dev/null
+    wait "$WM_PID" 2>/dev/null
   fi
   if [ -n "$XVFB_PID" ]; then
     kill "$XVFB_PID" 2>/dev/null
@@ -67,19 +96,33 @@ fail() {
 start_game() {
   local dir=${1:-$SCRATCH}
   [ $# -gt 0 ] && shift
-  (cd "$dir" && exec "$@" "$GAME") >"$SCRATCH/game.out" 2>"$SCRATCH/game.err" &
+  (cd "$dir" && exec env "${GAME_ENV[@]}" "$@" "$GAME") >"$SCRATCH/game.out" 2>"$SCRATCH/game.err" &
   GAME_PID=$!
   local i
   for i in $(seq 1 100); do
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended at start: $(cat "$SCRATCH/game.err")"
     shot startup
     if [ "$(pixel startup 2 "$((SCREEN_H - 2))")" = "40,0,0" ]; then
+      check_runtime
       sleep 0.3
       return 0
     fi
     sleep 0.1
   done
   fail "no game frame appeared"
+}
+
+# check_runtime: fails unless the running game loaded the SDL 1.2 it is meant to test.
+check_runtime() {
+  local maps
+  maps=$(cat "/proc/$GAME_PID/maps")
+  if [ -n "${TARKONYA_SDL12_COMPAT:-}" ]; then
+    grep -q "sdl12-compat/libSDL-1.2.so" <<<"$maps" && grep -q "libSDL2-2.0.so" <<<"$maps" ||
+      fail "the game did not load sdl12-compat"
+  else
+    grep -q "libSDL2" <<<"$maps" && fail "the game loaded SDL 2 on classic SDL"
+  fi
+  return 0
 }
 
 # wait_exit SECONDS: waits for the game to end and sets EXIT_STATUS to its exit status (or
@@ -220,10 +263,11 @@ run_right_change() {
   differ idle moved "$1"
 }
 
-# type_text TEXT: types text (Unicode included).
-type_text() {
-  xdotool type --delay 60 "$1"
-  sleep 0.2
+# hungarian_keys: gives the display a Hungarian key map, so that non-ASCII letters are typed
+# with their own keys (key odiaeresis, shift+odiaeresis, odoubleacute). xdotool type would bind
+# them to temporary key codes, which drop letters on classic SDL and all of them on sdl12-compat.
+hungarian_keys() {
+  setxkbmap -layout hu || fail "setxkbmap -layout hu failed"
 }
 
 # pass MESSAGE: ends the test successfully.

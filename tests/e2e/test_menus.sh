@@ -42,6 +42,7 @@ near() {  # near A B TOLERANCE
 
 play_session() {
   e2e_init "$GAME_BIN" "$ROOT" 1024 768
+  hungarian_keys
   start_game
 
   # The press on "Beállítások" lies in the gravity slider's band and is held: no slider moves.
@@ -124,11 +125,7 @@ play_session() {
   [ "$(count_colour name_empty 255 255 0)" -eq 0 ] || fail "the pointer is drawn during the name entry"
   [ "$(white name_empty 50 50 45 4)" -gt 100 ] || fail "no name entry line"
 
-  # "Ö" is typed with Shift held (xdotool type drops the Shift of characters outside the keymap);
-  # "ő" has no key here, so xdotool type binds it on the fly.
-  xdotool keydown Shift_L key odiaeresis keyup Shift_L
-  sleep 0.2
-  type_text "ző"
+  key shift+odiaeresis z odoubleacute
   shot name_typed
   [ "$(differ name_empty name_typed "$(box_pct 50 50 45 4)")" != "0" ] || fail "typing did not change the line"
   key Return

@@ -9,13 +9,16 @@ run_game() {
   local dir=$1
   shift
   set +e
-  (cd "$dir" && exec env "$@" timeout --preserve-status -k 5 -s TERM "${RUN_SECONDS:-10}" "$GAME") \
-    >"$SCRATCH/run.out" 2>"$SCRATCH/run.err"
+  # XDG_RUNTIME_DIR as a desktop session sets it: without it SDL 2's Wayland probe adds a line of its own.
+  (cd "$dir" && exec env "$@" "${GAME_ENV[@]}" XDG_RUNTIME_DIR="$RUNTIME_DIR" \
+     timeout --preserve-status -k 5 -s TERM "${RUN_SECONDS:-10}" "$GAME") >"$SCRATCH/run.out" 2>"$SCRATCH/run.err"
   STATUS=$?
   set -e
   ERR=$(cat "$SCRATCH/run.err")
 }
 set -e
+RUNTIME_DIR="$SCRATCH/runtime"
+mkdir -m 700 "$RUNTIME_DIR"
 
 # With no X display and no driver chosen, SDL falls back to the terminal (libcaca; sdl12-compat to
 # its offscreen driver): that fallback means no display, as does a chosen X11 driver that cannot start.
