@@ -49,6 +49,18 @@ if [ ! -f "$SOURCE_ROOT/docs/play.png" ] || [ "${TARKONYA_UPDATE_DOCS:-0}" = "1"
   cp "$(shot_path play)" "$SOURCE_ROOT/docs/play.png"
 fi
 
+# Holding the right button slows the game: the pointer turns grey, and yellow again on release.
+# Checked early, before the first enemy (6 s into the game) can have come near the player.
+xdotool mousedown 3
+sleep 0.5
+shot slow
+xdotool mouseup 3
+sleep 0.4
+shot normal
+[ "$(count_colour slow 127 127 127 "41x41+$((AWAY_X - 20))+$((AWAY_Y - 20))")" -eq 441 ] || fail "the pointer is not grey while the right button is held"
+[ "$(count_colour slow 255 255 0)" -eq 0 ] || fail "a yellow pointer while the right button is held"
+[ "$(count_colour normal 255 255 0)" -eq 441 ] || fail "the pointer did not turn yellow again"
+
 # Left alone, only the particles move; holding D runs and the camera follows.
 sleep 1
 moved_change=$(run_right_change "$LOWER_HALF")
@@ -66,16 +78,5 @@ shot after_shot
 score_change=$(differ before_shot after_shot "$SCORE_TEXT")
 echo "score text pixels changed by the shot: $score_change"
 [ "$score_change" -gt 10 ] || fail "a click did not lower the score"
-
-# Holding the right button slows the game: the pointer turns grey, and yellow again on release.
-xdotool mousedown 3
-sleep 0.5
-shot slow
-xdotool mouseup 3
-sleep 0.4
-shot normal
-[ "$(count_colour slow 127 127 127 "41x41+$((AWAY_X - 20))+$((AWAY_Y - 20))")" -eq 441 ] || fail "the pointer is not grey while the right button is held"
-[ "$(count_colour slow 255 255 0)" -eq 0 ] || fail "a yellow pointer while the right button is held"
-[ "$(count_colour normal 255 255 0)" -eq 441 ] || fail "the pointer did not turn yellow again"
 
 pass "new game: zoom, terrain, player, score text, running, shooting and slow motion"
