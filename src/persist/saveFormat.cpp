@@ -226,6 +226,17 @@ void unpackRows(const PackedRows& rows, CellCode* cells)
     }
 }
 
+namespace {
+
+// Gives record a grid of the rows' size, filled from them.
+void fillRecordCells(const PackedRows& rows, SaveRecord& record)
+{
+    record.cells.assign(std::size_t(rows.width) * std::size_t(rows.height), CellCode::Empty);
+    unpackRows(rows, record.cells.data());
+}
+
+}  // namespace
+
 void encodeSaveHeader(const SaveHeader& header, std::string& out)
 {
     const GameSettings& s = header.settings;
@@ -300,8 +311,7 @@ bool parseSave(std::string_view text, SaveRecord& record)
     TextWindow in(text);
     PackedRows rows;
     if (!parseSaveFrom(in, text.size(), record.header, rows)) return false;
-    record.cells.assign(std::size_t(rows.width) * std::size_t(rows.height), CellCode::Empty);
-    unpackRows(rows, record.cells.data());
+    fillRecordCells(rows, record);
     return true;
 }
 
@@ -315,7 +325,6 @@ bool readSave(std::FILE* file, std::size_t window, SaveRecord& record)
 {
     PackedRows rows;
     if (!readSaveThroughWindow(file, window, record.header, rows)) return false;
-    record.cells.assign(std::size_t(rows.width) * std::size_t(rows.height), CellCode::Empty);
-    unpackRows(rows, record.cells.data());
+    fillRecordCells(rows, record);
     return true;
 }
