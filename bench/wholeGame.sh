@@ -67,11 +67,14 @@ echo "Whole game, ${RUN_SECONDS} s running right (CPU: % of one core; ticks per 
 printf '%-10s %9s %9s %7s %9s %9s  %-44s %s\n' screen "classic" "compat" ratio "tps cl." "tps co." target status
 over=0
 for size in 1920x1080 3840x2160; do
-  line=$(awk -v cc="${cpu[classic,$size]}" -v co="${cpu[compat,$size]}" -v tc="${tps[classic,$size]}" \
+  # A run that failed has no figures; awk would compare its "nan" as if it met every target.
+  measured=1
+  [[ "${cpu[classic,$size]} ${cpu[compat,$size]} ${tps[classic,$size]} ${tps[compat,$size]}" == *nan* ]] && measured=0
+  line=$(awk -v measured="$measured" -v cc="${cpu[classic,$size]}" -v co="${cpu[compat,$size]}" -v tc="${tps[classic,$size]}" \
              -v to="${tps[compat,$size]}" -v floor="$TICK_FLOOR" -v lim="$RATIO_LIMIT" -v cap="$CPU_LIMIT_4K" \
              -v tt="$TICK_TARGET" -v size="$size" 'BEGIN {
     ratio = cc > 0 ? co / cc : -1
-    ok = tc >= floor && to >= floor
+    ok = measured && tc >= floor && to >= floor
     if (size == "1920x1080") { target = sprintf("%d tps, compat <= %.1f x classic", tt, lim); ok = ok && ratio >= 0 && ratio <= lim }
     else { target = sprintf("%d tps, both < %d %%", tt, cap); ok = ok && cc < cap && co < cap }
     printf "%-10s %8.1f%% %8.1f%% %6.2fx %9.2f %9.2f  %-44s %s\n", size, cc, co, ratio, tc, to, target, ok ? "ok" : "OVER"

@@ -8,6 +8,7 @@
 #include <cstring>
 #include "app/menuBackdrop.hpp"
 #include "app/shell.hpp"
+#include "app/tickSchedule.hpp"
 #include "game/score.hpp"
 #include "persist/saveFile.hpp"
 #include "testSupport.hpp"
@@ -528,6 +529,19 @@ TEST(Shell, TheTimerOnlyPostsATick)
     ASSERT_EQ(SDL_PollEvent(&e), 1);
     EXPECT_EQ(e.type, SDL_USEREVENT);
     EXPECT_EQ(e.user.code, 0);
+    EXPECT_EQ(SDL_PollEvent(&e), 0);
+
+    // With a timetable the wait runs to the next due time, here two intervals past 10 s from now.
+    TickSchedule schedule;
+    const Uint32 now = SDL_GetTicks();
+    startTickSchedule(schedule, 20, now + 10000);
+    const Uint32 wait = onTimer(20, &schedule);
+    EXPECT_LE(wait, 10040u);
+    EXPECT_GT(wait, 9000u);
+    EXPECT_EQ(schedule.due, now + 10040);
+    EXPECT_EQ(shell.currentScreen, before);
+    ASSERT_EQ(SDL_PollEvent(&e), 1);
+    EXPECT_EQ(e.type, SDL_USEREVENT);
     EXPECT_EQ(SDL_PollEvent(&e), 0);
 }
 

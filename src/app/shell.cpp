@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include "app/framePresent.hpp"
 #include "app/keyNames.hpp"
 #include "app/menuBackdrop.hpp"
+#include "app/tickSchedule.hpp"
 #include "game/mobiles.hpp"
 #include "game/play.hpp"
 #include "game/score.hpp"
@@ -37,6 +39,9 @@ constexpr int menuStepMs = 20;        // particle step of the menu screens
 
 // Set by a stop signal; the event loop then ends the game as if it had been quit.
 volatile sig_atomic_t stopRequested = 0;
+
+// Read and written only by the timer thread once the timer runs.
+TickSchedule tickSchedule;
 
 extern "C" void requestStop(int)
 {
@@ -141,7 +146,14 @@ int runGame()
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     installStopHandlers();
     shell.cursor = initVideo();
-    shell.timer = SDL_AddTimer(tickInterval, onTimer, nullptr);
+    // sdl12-compat's timer would drift to about 49.4 ticks a second; there the ticks keep a timetable.
+    const SDL_version* linked = SDL_Linked_Version();
+    void* schedule = nullptr;
+    if (timerDrifts(linked->major, linked->minor, linked->patch)) {
+        startTickSchedule(tickSchedule, tickInterval, SDL_GetTicks());
+        schedule = &tickSchedule;
+    }
+    shell.timer = SDL_AddTimer(tickInterval, onTimer, schedule);
     shell.keyState = SDL_GetKeyState(nullptr);
     shell.backgroundColour = SDL_MapRGB(shell.screen->format, 40, 0, 0);
     resetMenuBackdrop();
@@ -208,6 +220,7 @@ SDL_Cursor* initVideo()
     chooseVideoMode(width, height);
     shell.screen = SDL_SetVideoMode(width, height, 0, SDL_FULLSCREEN);
     if (shell.screen == nullptr) failNoDisplay();
+    openFramePresent(shell.screen);
     SDL_WM_SetCaption("Tarkonya", "Dovrenka: Tarkonya");
     // An all-zero mask makes the system pointer invisible; the game draws its own.
     Uint8 data[128] = {0};
@@ -227,14 +240,16 @@ SDL_Cursor* initVideo()
     return cursor;
 }
 
-Uint32 onTimer(Uint32 interval, void*)
+Uint32 onTimer(Uint32 interval, void* schedule)
 {
-    // Runs on the timer thread: only posts the tick.
+    // Runs on the timer thread: only posts the tick. On a timer that drifts, schedule is the
+    // ticks' timetable, and the next wait keeps them on it.
     SDL_Event event;
     std::memset(&event, 0, sizeof event);
     event.type = SDL_USEREVENT;
     SDL_PushEvent(&event);
-    return interval;
+    if (schedule == nullptr) return interval;
+    return nextTickWait(*static_cast<TickSchedule*>(schedule), SDL_GetTicks());
 }
 
 void routeEvent(const SDL_Event& event)
@@ -267,13 +282,18 @@ void routeEvent(const SDL_Event& event)
             shell.leftHeld = false;
         }
         break;
-    case SDL_USEREVENT:
+    case SDL_USEREVENT: {
         if (shell.screen == nullptr) break;
+        // For the frame, the screen may be the window's own framebuffer; every frame is drawn whole.
+        SDL_Surface* const video = shell.screen;
+        shell.screen = beginFrame(video);
         // The play tick clears its own screen once its camera is set, around the terrain.
         if (shell.currentScreen != ScreenId::Playing) SDL_FillRect(shell.screen, nullptr, shell.backgroundColour);
         onTick(shell.leftHeld, shell.rightHeld, shell.clickConsumed);
-        SDL_UpdateRect(shell.screen, 0, 0, 0, 0);
+        presentFrame(video);
+        shell.screen = video;
         break;
+    }
     default:
         // SDL_QUIT included: the game ends only from its main menu.
         break;
@@ -410,5 +430,6 @@ void teardown()
     shell.timer = nullptr;
     if (shell.cursor != nullptr) SDL_FreeCursor(shell.cursor);
     shell.cursor = nullptr;
+    closeFramePresent();
     SDL_Quit();
 }

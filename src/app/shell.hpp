@@ -11,8 +11,8 @@ void setRenderDefaults();
 SDL_Cursor* initVideo();
 // Width and height of the mode to open: the first listed fullscreen mode, else the desktop size, else 1024x768.
 void chooseVideoMode(int& width, int& height);
-// Timer callback: posts one tick event and keeps the interval.
-Uint32 onTimer(Uint32 interval, void* param);
+// Timer callback: posts one tick event; keeps the interval, or with a TickSchedule keeps to its timetable.
+Uint32 onTimer(Uint32 interval, void* schedule);
 // Routes one event to the handlers of the current screen.
 void routeEvent(const SDL_Event& event);
 // One frame of the current screen (without clearing or presenting).

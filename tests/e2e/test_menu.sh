@@ -92,6 +92,33 @@ check_menu() {
   echo "ok at ${SCREEN_W}x${SCREEN_H}"
 }
 
+# sdl12-compat can open a mode smaller than the screen and scale it up to its fullscreen window
+# through SDL 2's renderer; the frames must then go that way, not straight into the window's
+# framebuffer, which has the screen's size. A mode list capped at 1024x576 starts at 864x486.
+check_scaled_mode() {
+  e2e_init "$GAME_BIN" "$ROOT" 1280 720
+  GAME_ENV+=(SDL12COMPAT_MAX_VIDMODE=1024x576)
+  start_game
+  move_pct 5 95
+  shot scaled
+  local corner yellow
+  for corner in "+0+0" "+$((SCREEN_W - 20))+0" "+0+$((SCREEN_H - 20))" "+$((SCREEN_W - 20))+$((SCREEN_H - 20))"; do
+    [ "$(count_colour scaled 40 0 0 "20x20$corner")" -gt 300 ] || fail "scaled mode: corner $corner is not the background"
+  done
+  # 21x21 pointer pixels become about 31x31 on the screen.
+  yellow=$(count_colour scaled 255 255 0)
+  [ "$yellow" -gt 700 ] || fail "scaled mode: $yellow yellow pixels, the frame is not scaled to the screen"
+  [ "$(white scaled 50 20 25 10)" -gt 500 ] || fail "scaled mode: no title"
+  key Escape
+  wait_exit 5
+  [ "$EXIT_STATUS" = "0" ] || fail "scaled mode: exit status $EXIT_STATUS"
+  echo "ok: a smaller mode scaled to the screen"
+}
+
 (check_menu 1280 720) || exit 1
 (check_menu 1024 768) || exit 1
+if [ -n "${TARKONYA_SDL12_COMPAT:-}" ]; then
+  (check_scaled_mode) || exit 1
+  pass "main menu, hover, help and exit at 1280x720 and 1024x768, and a smaller mode scaled up"
+fi
 pass "main menu, hover, help and exit at 1280x720 and 1024x768"

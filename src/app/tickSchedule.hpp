@@ -1,0 +1,18 @@
+#pragma once
+// The ticks' own timetable, for a platform timer that counts each interval from when its thread
+// woke up: SDL 2's, under sdl12-compat, which turns a steady 20 ms into about 49.4 ticks a second.
+// The timer callback then asks for the wait to the next due time instead of the plain interval.
+#include <cstdint>
+
+struct TickSchedule {
+    uint32_t interval = 0;   // ms between ticks
+    uint32_t due = 0;        // platform ms at which the tick being posted (before the first: the first) is due
+};
+
+// Whether the running SDL 1.2 is sdl12-compat (version 1.2.50 and later), whose timer drifts.
+bool timerDrifts(unsigned major, unsigned minor, unsigned patch);
+// Starts the timetable at now: the first tick is due one interval later.
+void startTickSchedule(TickSchedule& schedule, uint32_t interval, uint32_t now);
+// Called as a tick is posted at now: the wait to the next tick's due time. A tick that comes a
+// whole interval or more behind starts the timetable again from now instead of catching up.
+uint32_t nextTickWait(TickSchedule& schedule, uint32_t now);
