@@ -16,17 +16,28 @@ left_band_white() {
   count_colour "$1" 255 255 255 "$(px 10)x$(py 55)+$(px 14)+$(py 17)"
 }
 
+# background_corners NAME WHAT: each 20x20 corner of shot NAME is mostly background (a cube may pass).
+background_corners() {
+  local corner
+  for corner in "+0+0" "+$((SCREEN_W - 20))+0" "+0+$((SCREEN_H - 20))" "+$((SCREEN_W - 20))+$((SCREEN_H - 20))"; do
+    [ "$(count_colour "$1" 40 0 0 "20x20$corner")" -gt 300 ] || fail "$2: corner $corner is not the background"
+  done
+}
+
+# quit_from_menu WHAT: Escape on the main menu ends the game with status 0.
+quit_from_menu() {
+  key Escape
+  wait_exit 5
+  [ "$EXIT_STATUS" = "0" ] || fail "$1: Escape on the main menu gave exit status $EXIT_STATUS"
+}
+
 check_menu() {
   e2e_init "$GAME_BIN" "$ROOT" "$1" "$2"
   start_game
   move_pct 5 95
   shot menu
 
-  # The game fills the whole screen: each 20x20 corner is mostly background (a cube may pass).
-  local corner
-  for corner in "+0+0" "+$((SCREEN_W - 20))+0" "+0+$((SCREEN_H - 20))" "+$((SCREEN_W - 20))+$((SCREEN_H - 20))"; do
-    [ "$(count_colour menu 40 0 0 "20x20$corner")" -gt 300 ] || fail "corner $corner is not the background: the game does not fill the screen"
-  done
+  background_corners menu "the game does not fill the screen"
   local background
   background=$(count_colour menu 40 0 0)
   [ "$background" -gt $((SCREEN_W * SCREEN_H * 9 / 10)) ] || fail "only $background background pixels"
@@ -86,9 +97,7 @@ check_menu() {
   [ "$(left_band_white back)" -eq 0 ] || fail "Escape did not leave the help screen"
   [ "$(white back 50 20 25 10)" -gt 500 ] || fail "Escape did not bring back the main menu"
 
-  key Escape
-  wait_exit 5
-  [ "$EXIT_STATUS" = "0" ] || fail "Escape on the main menu: exit status $EXIT_STATUS"
+  quit_from_menu "${SCREEN_W}x${SCREEN_H}"
   echo "ok at ${SCREEN_W}x${SCREEN_H}"
 }
 
@@ -101,17 +110,13 @@ check_scaled_mode() {
   start_game
   move_pct 5 95
   shot scaled
-  local corner yellow
-  for corner in "+0+0" "+$((SCREEN_W - 20))+0" "+0+$((SCREEN_H - 20))" "+$((SCREEN_W - 20))+$((SCREEN_H - 20))"; do
-    [ "$(count_colour scaled 40 0 0 "20x20$corner")" -gt 300 ] || fail "scaled mode: corner $corner is not the background"
-  done
+  background_corners scaled "scaled mode"
+  local yellow
   # 21x21 pointer pixels become about 31x31 on the screen.
   yellow=$(count_colour scaled 255 255 0)
   [ "$yellow" -gt 700 ] || fail "scaled mode: $yellow yellow pixels, the frame is not scaled to the screen"
   [ "$(white scaled 50 20 25 10)" -gt 500 ] || fail "scaled mode: no title"
-  key Escape
-  wait_exit 5
-  [ "$EXIT_STATUS" = "0" ] || fail "scaled mode: exit status $EXIT_STATUS"
+  quit_from_menu "scaled mode"
   echo "ok: a smaller mode scaled to the screen"
 }
 
