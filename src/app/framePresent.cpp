@@ -53,15 +53,15 @@ bool resolve(F& function, const char* name)
     return function != nullptr;
 }
 
-// The framebuffer holds pixels byte for byte as the video surface does.
+// The framebuffer has the video surface's size and holds its pixels byte for byte: 32 bits of the
+// same channel masks (with fewer bits a palette or a dither could differ).
 bool matches(const Sdl2Surface* frame, const SDL_Surface* video)
 {
     if (frame == nullptr || frame->pixels == nullptr || frame->format == nullptr) return false;
     const Sdl2PixelFormat& f = *frame->format;
     const SDL_PixelFormat& v = *video->format;
-    return frame->w == video->w && frame->h == video->h && f.bytesPerPixel == v.BytesPerPixel &&
-           f.bitsPerPixel == v.BitsPerPixel && f.rMask == v.Rmask && f.gMask == v.Gmask && f.bMask == v.Bmask &&
-           v.BytesPerPixel == 4;
+    return frame->w == video->w && frame->h == video->h && v.BytesPerPixel == 4 && f.bytesPerPixel == 4 &&
+           f.bitsPerPixel == v.BitsPerPixel && f.rMask == v.Rmask && f.gMask == v.Gmask && f.bMask == v.Bmask;
 }
 
 }  // namespace
