@@ -40,8 +40,6 @@ struct FramePresent {
     Sdl2Surface* (*getWindowSurface)(void*) = nullptr;
     int (*updateWindowSurface)(void*) = nullptr;
     SDL_Surface* wrapper = nullptr;   // an SDL 1.2 surface over the framebuffer's pixels
-    void* wrappedPixels = nullptr;
-    int wrappedPitch = 0;
     bool direct = false;   // this frame is drawn into the framebuffer
 };
 FramePresent present;
@@ -54,14 +52,16 @@ bool resolve(F& function, const char* name)
 }
 
 // The framebuffer has the video surface's size and holds its pixels byte for byte: 32 bits of the
-// same channel masks (with fewer bits a palette or a dither could differ).
+// same channel masks (with fewer bits a palette or a dither could differ), rows no longer than an
+// SDL 1.2 surface's 16-bit pitch can describe.
 bool matches(const Sdl2Surface* frame, const SDL_Surface* video)
 {
     if (frame == nullptr || frame->pixels == nullptr || frame->format == nullptr) return false;
     const Sdl2PixelFormat& f = *frame->format;
     const SDL_PixelFormat& v = *video->format;
-    return frame->w == video->w && frame->h == video->h && v.BytesPerPixel == 4 && f.bytesPerPixel == 4 &&
-           f.bitsPerPixel == v.BitsPerPixel && f.rMask == v.Rmask && f.gMask == v.Gmask && f.bMask == v.Bmask;
+    return frame->w == video->w && frame->h == video->h && frame->pitch <= 0xFFFF && v.BytesPerPixel == 4 &&
+           f.bytesPerPixel == 4 && f.bitsPerPixel == v.BitsPerPixel && f.rMask == v.Rmask && f.gMask == v.Gmask &&
+           f.bMask == v.Bmask;
 }
 
 }  // namespace
@@ -103,13 +103,12 @@ SDL_Surface* beginFrame(SDL_Surface* videoSurface)
     if (present.window == nullptr || videoSurface == nullptr) return videoSurface;
     Sdl2Surface* frame = present.getWindowSurface(present.window);
     if (!matches(frame, videoSurface)) return videoSurface;
-    if (present.wrapper == nullptr || frame->pixels != present.wrappedPixels || frame->pitch != present.wrappedPitch) {
+    // SDL 2 makes a new framebuffer when the window changes; the wrapper follows it.
+    if (present.wrapper == nullptr || present.wrapper->pixels != frame->pixels || present.wrapper->pitch != frame->pitch) {
         if (present.wrapper != nullptr) SDL_FreeSurface(present.wrapper);
         const SDL_PixelFormat& v = *videoSurface->format;
         present.wrapper = SDL_CreateRGBSurfaceFrom(frame->pixels, frame->w, frame->h, v.BitsPerPixel, frame->pitch,
                                                    v.Rmask, v.Gmask, v.Bmask, 0);
-        present.wrappedPixels = frame->pixels;
-        present.wrappedPitch = frame->pitch;
         if (present.wrapper == nullptr) return videoSurface;
     }
     present.direct = true;
