@@ -2,13 +2,13 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
+#include "persist/readWindow.hpp"
 #include "persist/regularFile.hpp"
 
 Leaderboard leaderboard;
@@ -34,50 +34,17 @@ bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c =
 bool isSpace(unsigned char c) { return isBlank(c) || c == '\n'; }
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-// The bytes of the file as the reader sees them: a window topped up from the file as the reading goes
-// on, so that a file of any length is read in the same small memory. Without a file the window is
-// all the bytes.
-struct ByteWindow {
-    const unsigned char* p;
-    const unsigned char* end;
-    std::FILE* file = nullptr;
-    std::vector<unsigned char> buffer;
-
-    ByteWindow(const unsigned char* data, size_t size) : p(data), end(data + size) {}
-    explicit ByteWindow(std::FILE* f) : file(f), buffer(65536)
-    {
-        p = end = buffer.data();
-    }
-    ByteWindow(const ByteWindow&) = delete;   // p and end point into buffer
-    ByteWindow& operator=(const ByteWindow&) = delete;
-
-    // Makes at least n bytes available at p, unless the bytes end sooner.
-    void ensure(size_t n)
-    {
-        if (size_t(end - p) >= n || file == nullptr) return;
-        const size_t kept = size_t(end - p);
-        std::memmove(buffer.data(), p, kept);
-        const size_t got = std::fread(buffer.data() + kept, 1, buffer.size() - kept, file);
-        if (got < buffer.size() - kept) file = nullptr;   // the end, or a read error: the bytes end here
-        p = buffer.data();
-        end = p + kept + got;
-    }
-    bool more()
-    {
-        ensure(1);
-        return p != end;
-    }
-};
-
 // The longest escape the reader looks at: "&#", up to six digits and ";".
 constexpr size_t escapeLookahead = 9;
+// How much of the file is held at a time.
+constexpr size_t leaderboardReadWindow = 65536;
 
 // Reads "&#N;" at the window's start (N in 1..65535): the unit it stands for, and moves past it.
-bool readEscape(ByteWindow& in, char16_t& unit)
+bool readEscape(ReadWindow& in, char16_t& unit)
 {
     in.ensure(escapeLookahead);
-    const unsigned char* p = in.p;
-    const unsigned char* const end = in.end;
+    const char* p = in.p;
+    const char* const end = in.end;
     if (end - p < 2 || p[0] != '&' || p[1] != '#') return false;
     p += 2;
     unsigned value = 0;
@@ -105,13 +72,13 @@ void sortEntries(int count)
     }
 }
 
-void skipSpace(ByteWindow& in)
+void skipSpace(ReadWindow& in)
 {
     while (in.more() && isSpace(*in.p)) ++in.p;
 }
 
 // Drops the rest of a damaged line and the blanks before the next name.
-void dropLine(ByteWindow& in)
+void dropLine(ReadWindow& in)
 {
     while (in.more() && *in.p != '\n') ++in.p;
     skipSpace(in);
@@ -154,7 +121,7 @@ void appendLeaderboardEntry(const char16_t* name, int32_t score)
 namespace {
 
 // Replaces the entries with the best lines of the bytes in the window, read to their end.
-void parseEntries(ByteWindow& in)
+void parseEntries(ReadWindow& in)
 {
     Leaderboard& lb = leaderboard;
     lb.leaderboardCount = 0;
@@ -228,7 +195,7 @@ void parseEntries(ByteWindow& in)
 
 void parseLeaderboard(const unsigned char* data, size_t size)
 {
-    ByteWindow in(data, size);
+    ReadWindow in(std::string_view(reinterpret_cast<const char*>(data), size));
     parseEntries(in);
 }
 
@@ -242,7 +209,7 @@ void readLeaderboard()
         return;
     }
     {
-        ByteWindow in(file);
+        ReadWindow in(file, leaderboardReadWindow);
         parseEntries(in);
     }
     std::fclose(file);

@@ -75,7 +75,7 @@ constexpr std::size_t itemLimit = 64;
 
 // Reads the cell items into rows: exactly width x height cells, codes 0 to 3, runs within their
 // row, a Border ring, and nothing after them but white space. False on any fault.
-bool parseCells(TextWindow& in, int width, int height, PackedRows& rows)
+bool parseCells(ReadWindow& in, int width, int height, PackedRows& rows)
 {
     rows.width = width;
     rows.height = height;
@@ -191,7 +191,7 @@ bool encodeCellsThrough(const CellCode* cells, int width, int height, const Cell
     return w == start || flush(start, std::size_t(w - start));
 }
 
-bool parseSaveFrom(TextWindow& in, std::size_t textSize, SaveHeader& header, PackedRows& rows)
+bool parseSaveFrom(ReadWindow& in, std::size_t textSize, SaveHeader& header, PackedRows& rows)
 {
     in.ensure(saveHeaderBytes);
     std::size_t consumed = 0;
@@ -308,7 +308,7 @@ bool hasBorderRing(const CellCode* cells, int width, int height)
 bool parseSave(std::string_view text, SaveRecord& record)
 {
     if (text.size() > saveMaxFileBytes) return false;
-    TextWindow in(text);
+    ReadWindow in(text);
     PackedRows rows;
     if (!parseSaveFrom(in, text.size(), record.header, rows)) return false;
     fillRecordCells(rows, record);
@@ -317,7 +317,7 @@ bool parseSave(std::string_view text, SaveRecord& record)
 
 bool readSaveThroughWindow(std::FILE* file, std::size_t window, SaveHeader& header, PackedRows& rows)
 {
-    TextWindow in(file, std::max(window, saveHeaderBytes));
+    ReadWindow in(file, std::max(window, saveHeaderBytes), saveMaxFileBytes);
     return parseSaveFrom(in, 0, header, rows);
 }
 

@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+#include "persist/readWindow.hpp"
 #include "world/grid.hpp"
 #include "world/settings.hpp"
 
@@ -76,47 +76,10 @@ struct PackedRows {
     std::vector<uint8_t> bits;
 };
 
-// The text of a save as the reader sees it: a window onto it, topped up from the file as the reader
-// goes on, so that a load never holds the whole text. Without a file the window is the whole text.
-struct TextWindow {
-    const char* p = nullptr;
-    const char* end = nullptr;
-    std::FILE* file = nullptr;
-    std::vector<char> buffer;
-    std::size_t total = 0;   // bytes taken from the file so far
-    bool failed = false;     // the file could not be read, or is longer than any save
-
-    explicit TextWindow(std::string_view text) : p(text.data()), end(text.data() + text.size()) {}
-    TextWindow(const TextWindow&) = delete;   // p and end point into buffer
-    TextWindow& operator=(const TextWindow&) = delete;
-    TextWindow(std::FILE* f, std::size_t window) : file(f), buffer(window)
-    {
-        p = end = buffer.data();
-        refill();
-    }
-    // Makes at least n bytes available at p, unless the text ends sooner.
-    void ensure(std::size_t n)
-    {
-        if (std::size_t(end - p) < n && file != nullptr) refill();
-    }
-    void refill()
-    {
-        const std::size_t kept = std::size_t(end - p);
-        std::memmove(buffer.data(), p, kept);
-        const std::size_t got = std::fread(buffer.data() + kept, 1, buffer.size() - kept, file);
-        total += got;
-        if (std::ferror(file) || total > saveMaxFileBytes) failed = true;
-        // Nothing more comes once the file ends or fails: the text then ends at the window's end.
-        if (got == 0 || failed) file = nullptr;
-        p = buffer.data();
-        end = p + kept + (failed ? 0 : got);
-    }
-};
-
 // Reads and checks a whole save: the header (within its leading bytes, as the slot scan reads it)
 // in bounds, then its cells. False on any fault. textSize, when known, refuses a text too short for
 // the size it announces before anything is allocated for that size.
-bool parseSaveFrom(TextWindow& in, std::size_t textSize, SaveHeader& header, PackedRows& rows);
+bool parseSaveFrom(ReadWindow& in, std::size_t textSize, SaveHeader& header, PackedRows& rows);
 // Fills a grid of the rows' size (column after column, row 0 first) from them.
 void unpackRows(const PackedRows& rows, CellCode* cells);
 // Reads and checks a whole save from file through a window of the given size (raised to the least
