@@ -217,6 +217,12 @@ white() {
   count_colour "$1" 255 255 255 "$(box_pct "$2" "$3" "$4" "$5")"
 }
 
+# white_width NAME GEOMETRY: width of the box around the pure white (text) pixels of a region; 0 if none.
+white_width() {
+  [ "$(count_colour "$1" 255 255 255 "$2")" -gt 0 ] || { echo 0; return; }
+  convert "$SCRATCH/$1.png" -crop "$2" +repage -alpha off -fill black +opaque white -trim -format "%w" info:
+}
+
 # move_pct X% Y%: moves the pointer to a percent position.
 move_pct() {
   move "$(px "$1")" "$(py "$2")"
@@ -268,6 +274,13 @@ run_right_change() {
 # them to temporary key codes, which drop letters on classic SDL and all of them on sdl12-compat.
 hungarian_keys() {
   setxkbmap -layout hu || fail "setxkbmap -layout hu failed"
+}
+
+# quit_from_menu WHAT: Escape on the main menu ends the game with status 0 within 5 s.
+quit_from_menu() {
+  key Escape
+  wait_exit 5
+  [ "$EXIT_STATUS" = "0" ] || fail "$1: Escape on the main menu gave exit status $EXIT_STATUS"
 }
 
 # pass MESSAGE: ends the test successfully.

@@ -48,9 +48,7 @@ click_pct 50 64
 away
 shot back
 menu_shown back || fail "the pause menu did not lead back to the main menu"
-key Escape
-wait_exit 5
-[ "$EXIT_STATUS" = 0 ] || fail "Escape on the main menu: exit status $EXIT_STATUS"
+quit_from_menu "first run"
 [ -z "$(find "$SCRATCH/dest" -newer "$SCRATCH/install.log" -print -quit)" ] || fail "the game wrote into the installed tree"
 
 # The second run finds the save: the load menu shows a row for slot 0.
@@ -62,8 +60,6 @@ shot loadmenu
 echo "white pixels of the load menu's first row: $(white loadmenu 50 10 25 3)"
 [ "$(white loadmenu 50 10 25 3)" -gt 100 ] || fail "the second run's load menu does not list the save"
 key Escape
-key Escape
-wait_exit 5
-[ "$EXIT_STATUS" = 0 ] || fail "second run: exit status $EXIT_STATUS"
+quit_from_menu "second run"
 
 pass "installed launcher from /: menu, window class $class, save in the player's folder, exit 0, save found again"

@@ -24,13 +24,6 @@ background_corners() {
   done
 }
 
-# quit_from_menu WHAT: Escape on the main menu ends the game with status 0.
-quit_from_menu() {
-  key Escape
-  wait_exit 5
-  [ "$EXIT_STATUS" = "0" ] || fail "$1: Escape on the main menu gave exit status $EXIT_STATUS"
-}
-
 check_menu() {
   e2e_init "$GAME_BIN" "$ROOT" "$1" "$2"
   start_game

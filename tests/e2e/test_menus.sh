@@ -146,9 +146,7 @@ play_session() {
   [ "$(white board 50 20 40 8)" -gt 500 ] || fail "the new line is not on the leaderboard"
   [ "$(bright board 50 34 40 3)" -eq 0 ] || fail "a second leaderboard line appeared"
   key Escape
-  key Escape
-  wait_exit 5
-  [ "$EXIT_STATUS" = "0" ] || fail "the game did not end from the main menu: $EXIT_STATUS"
+  quit_from_menu "after the leaderboard"
   echo "ok: sliders, pause, death and name entry"
 }
 

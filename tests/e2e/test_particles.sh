@@ -31,7 +31,5 @@ echo "columns with grey in both shots: $down lower, $up higher, $same unchanged"
 [ "$down" -ge 20 ] || fail "only $down columns show a cube that moved down"
 [ "$down" -gt $((3 * (up + same))) ] || fail "cubes did not fall: $down lower, $up higher, $same unchanged"
 
-key Escape
-wait_exit 5
-[ "$EXIT_STATUS" = "0" ] || fail "Escape on the main menu: exit status $EXIT_STATUS"
+quit_from_menu "falling cubes"
 pass "light-grey cubes fall over the main menu"

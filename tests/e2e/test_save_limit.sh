@@ -8,12 +8,6 @@ SAVES="$SCRATCH/saves"
 LIMIT=300000   # bytes; a save of the default 2000 x 2000 world is larger
 ITEM="$(box_pct 50 46 15 4)"
 
-# white_width NAME: width of the white text of the save item; 0 if none.
-white_width() {
-  [ "$(count_colour "$1" 255 255 255 "$ITEM")" -gt 0 ] || { echo 0; return; }
-  convert "$SCRATCH/$1.png" -crop "$ITEM" +repage -alpha off -fill black +opaque white -trim -format "%w" info:
-}
-
 # Slots 0 to 3 are used, so the save goes to slot 4 and would replace its file.
 for n in 0 1 2 3 4; do printf 'old save %d' "$n" >"$SAVES/game$n.save"; done
 
@@ -40,9 +34,9 @@ echo "save of the running game: $size bytes; limit $LIMIT"
 [ "$size" -gt "$LIMIT" ] || fail "the save ($size bytes) does not pass the limit"
 [ "$(tail -c 8 "$SAVES/game4.save")" = "(2000)2," ] || fail "the save after lifting the limit is not whole"
 
-item=$(white_width paused)
-failed=$(white_width failed)
-saved=$(white_width saved)
+item=$(white_width paused "$ITEM")
+failed=$(white_width failed "$ITEM")
+saved=$(white_width saved "$ITEM")
 echo "save item text widths: $item before, $failed after the failure, $saved after the save"
 # "Mentés sikertelen" is a little wider than "Pálya elmentése", "Elmentve" far narrower.
 [ "$(differ paused failed "$ITEM")" -gt 100 ] && [ "$failed" -gt "$item" ] && [ "$saved" -lt $((item - 100)) ] ||

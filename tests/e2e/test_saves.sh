@@ -10,14 +10,6 @@ AWAY_X=$(px 90)
 AWAY_Y=$(py 95)
 SAVES="$SCRATCH/saves"
 
-# white_width NAME GEOMETRY: width of the box around the pure white (text) pixels of a region; 0 if none.
-white_width() {
-  local n
-  n=$(count_colour "$1" 255 255 255 "$2")
-  if [ "$n" -eq 0 ]; then echo 0; return; fi
-  convert "$SCRATCH/$1.png" -crop "$2" +repage -alpha off -fill black +opaque white -trim -format "%w" info:
-}
-
 away() { move "$AWAY_X" "$AWAY_Y"; }
 
 start_game
