@@ -560,36 +560,3 @@ TEST(Shell, ChoosesAModeEvenWhenAnySizeIsAllowed)
         EXPECT_EQ(h, 768);
     }
 }
-
-// The player's own choice of renderer wins; only unset variables get the software defaults.
-TEST(Shell, RenderDefaultsKeepThePlayersValues)
-{
-    struct Case {
-        const char* driverBefore;   // nullptr: unset
-        const char* accelBefore;
-        const char* driverAfter;
-        const char* accelAfter;
-    };
-    const Case cases[] = {
-        {nullptr, nullptr, "software", "0"},
-        {"opengl", nullptr, "opengl", "0"},
-        {nullptr, "1", "software", "1"},
-        {"opengles2", "1", "opengles2", "1"},
-        {"", nullptr, "", "0"},
-    };
-    for (const Case& c : cases) {
-        unsetenv("SDL_RENDER_DRIVER");
-        unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
-        if (c.driverBefore != nullptr) setenv("SDL_RENDER_DRIVER", c.driverBefore, 1);
-        if (c.accelBefore != nullptr) setenv("SDL_FRAMEBUFFER_ACCELERATION", c.accelBefore, 1);
-        setRenderDefaults();
-        const char* driver = std::getenv("SDL_RENDER_DRIVER");
-        const char* accel = std::getenv("SDL_FRAMEBUFFER_ACCELERATION");
-        ASSERT_NE(driver, nullptr);
-        ASSERT_NE(accel, nullptr);
-        EXPECT_STREQ(driver, c.driverAfter);
-        EXPECT_STREQ(accel, c.accelAfter);
-    }
-    unsetenv("SDL_RENDER_DRIVER");
-    unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
-}

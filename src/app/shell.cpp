@@ -7,6 +7,7 @@
 #include "app/framePresent.hpp"
 #include "app/keyNames.hpp"
 #include "app/menuBackdrop.hpp"
+#include "app/runtimeDefaults.hpp"
 #include "app/tickSchedule.hpp"
 #include "game/mobiles.hpp"
 #include "game/play.hpp"
@@ -197,14 +198,6 @@ void chooseVideoMode(int& width, int& height)
         width = info->current_w;
         height = info->current_h;
     }
-}
-
-void setRenderDefaults()
-{
-    // sdl12-compat otherwise presents every frame through OpenGL, which without a GPU costs
-    // many times classic SDL's CPU; classic SDL ignores both.
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
 }
 
 SDL_Cursor* initVideo()

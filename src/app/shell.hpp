@@ -5,8 +5,6 @@
 
 // Whole program: start-up, event loop, teardown; returns the exit status.
 int runGame();
-// Sets SDL's renderer to its software path unless the player has chosen otherwise in the environment.
-void setRenderDefaults();
 // Opens the fullscreen display, hides the system pointer, opens the fonts; exits with 1 if no display.
 SDL_Cursor* initVideo();
 // Width and height of the mode to open: the first listed fullscreen mode, else the desktop size, else 1024x768.
