@@ -1,5 +1,8 @@
 #include "app/runtimeDefaults.hpp"
 #include <cstdlib>
+#include <cstring>
+
+DisplayDefaultsState displayDefaults;
 
 void setRenderDefaults()
 {
@@ -7,4 +10,46 @@ void setRenderDefaults()
     // many times classic SDL's CPU; classic SDL ignores both.
     setenv("SDL_RENDER_DRIVER", "software", 0);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+}
+
+namespace {
+
+bool isSet(const char* value)
+{
+    return value != nullptr && value[0] != '\0';
+}
+
+// Whether SDL will open its Wayland driver: the player named it first, or chose nothing where only
+// Wayland is there (SDL 3 also picks Wayland beside Xwayland, but then the defaults choose X11).
+bool opensWayland(const DisplayEnvironment& environment)
+{
+    if (isSet(environment.videoDriver)) return std::strncmp(environment.videoDriver, "wayland", 7) == 0;
+    return isSet(environment.waylandDisplay) && !isSet(environment.x11Display);
+}
+
+}  // namespace
+
+DisplayDefaults chooseDisplayDefaults(const DisplayEnvironment& environment)
+{
+    DisplayDefaults defaults{nullptr, nullptr};
+    // SDL's Wayland driver has no software window framebuffer. Through Xwayland the game's software
+    // frames cost a small share of a core; SDL's framebuffer on Wayland goes through OpenGL, which
+    // without a GPU takes several cores.
+    if (!isSet(environment.videoDriver) && isSet(environment.waylandDisplay) && isSet(environment.x11Display)) {
+        defaults.videoDriver = "x11";
+    }
+    if (environment.framebufferAcceleration == nullptr && opensWayland(environment)) {
+        defaults.framebufferAcceleration = "1";
+    }
+    return defaults;
+}
+
+void setDisplayDefaults()
+{
+    const DisplayEnvironment environment{std::getenv("SDL_VIDEODRIVER"), std::getenv("SDL_FRAMEBUFFER_ACCELERATION"),
+                                         std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY")};
+    displayDefaults.playerChoseVideoDriver = environment.videoDriver != nullptr;
+    const DisplayDefaults defaults = chooseDisplayDefaults(environment);
+    if (defaults.videoDriver != nullptr) setenv("SDL_VIDEODRIVER", defaults.videoDriver, 1);
+    if (defaults.framebufferAcceleration != nullptr) setenv("SDL_FRAMEBUFFER_ACCELERATION", defaults.framebufferAcceleration, 1);
 }

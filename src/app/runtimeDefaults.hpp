@@ -4,3 +4,30 @@
 
 // Sets SDL's renderer to its software path unless the player has chosen otherwise in the environment.
 void setRenderDefaults();
+
+// The variables that decide which display SDL opens; each is nullptr when unset.
+struct DisplayEnvironment {
+    const char* videoDriver;               // SDL_VIDEODRIVER
+    const char* framebufferAcceleration;   // SDL_FRAMEBUFFER_ACCELERATION
+    const char* waylandDisplay;            // WAYLAND_DISPLAY
+    const char* x11Display;                // DISPLAY
+};
+
+// The values the game gives those of SDL's variables that it sets; nullptr leaves one alone.
+struct DisplayDefaults {
+    const char* videoDriver;
+    const char* framebufferAcceleration;
+};
+
+// What the display start-up found in the environment before giving its defaults.
+struct DisplayDefaultsState {
+    bool playerChoseVideoDriver;   // SDL_VIDEODRIVER was set (even if empty) before the defaults
+};
+extern DisplayDefaultsState displayDefaults;
+
+// Picks the display defaults for an environment: X11 when Xwayland is there too, a window framebuffer
+// that SDL's Wayland driver can give on Wayland alone, nothing where the player chose.
+DisplayDefaults chooseDisplayDefaults(const DisplayEnvironment& environment);
+
+// Reads the environment, records whether the player chose a video driver, and sets the chosen defaults.
+void setDisplayDefaults();

@@ -70,7 +70,7 @@ void installStopHandlers()
 // drawing nowhere (offscreen; dummy likewise): unless the player chose that driver, it is no display.
 bool onFallbackDriver()
 {
-    if (std::getenv("SDL_VIDEODRIVER") != nullptr) return false;
+    if (displayDefaults.playerChoseVideoDriver) return false;
     char name[32] = "";
     if (SDL_VideoDriverName(name, sizeof name) == nullptr) return false;
     for (const char* fallback : {"aalib", "caca", "dummy", "offscreen"}) {
@@ -202,6 +202,7 @@ void chooseVideoMode(int& width, int& height)
 
 SDL_Cursor* initVideo()
 {
+    setDisplayDefaults();
     setRenderDefaults();
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
     if (onFallbackDriver()) {
