@@ -1,0 +1,258 @@
+# Shared helpers for the Wayland end-to-end tests: the installed game on a headless compositor of
+# its own (sway, or weston with Xwayland), driven by virtualInput.py on sway and by xdotool through
+# Xwayland, seen through grim or xwd screenshots that pixels.py reads.
+# Source it from a test script:
+#   . "$(dirname "$0")/lib.sh"; wl_init "$@"; need sway grim; start_sway; start_input; start_game; ...
+# A script that cannot run here prints "SKIP: <reason>" and exits 77.
+
+set -u
+
+WL_DIR=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+# The output's size; a script may choose another before wl_init.
+SCREEN_W=${SCREEN_W:-1280}
+SCREEN_H=${SCREEN_H:-720}
+
+# wl_init GAME SOURCE_ROOT: checks that SDL 3 is there under the game, and makes the scratch
+# directory: the game's folder (fonts linked in, an empty saves/) and a runtime directory of its own.
+wl_init() {
+  GAME=$(realpath "$1")
+  SOURCE_ROOT=$(realpath "$2")
+  GAME_PID=""
+  COMPOSITOR_PID=""
+  INPUT_PID=""
+  GAME_ENV=()
+  command -v python3 >/dev/null || skip "no python3 for the test tools"
+  # Only SDL 3 speaks Wayland to a compositor for SDL 1.2; classic SDL and SDL 2 alone stay on X11.
+  /sbin/ldconfig -p 2>/dev/null | grep -q 'libSDL3\.so\.0 ' || skip "no SDL 3 under SDL 1.2 here"
+  SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/tarkonya-wayland.XXXXXX")
+  trap wl_cleanup EXIT
+  mkdir -p "$SCRATCH/game/saves" "$SCRATCH/game/resources" "$SCRATCH/runtime"
+  chmod 700 "$SCRATCH/runtime"
+  local font found
+  for font in Roboto-Thin.ttf Roboto-Light.ttf; do
+    found=""
+    [ -f "$SOURCE_ROOT/resources/$font" ] && found="$SOURCE_ROOT/resources/$font"
+    [ -n "$found" ] || found=$(find /usr/share/fonts -name "$font" -print -quit 2>/dev/null)
+    [ -n "$found" ] || skip "no font $font"
+    ln -s "$found" "$SCRATCH/game/resources/$font"
+  done
+  export XDG_RUNTIME_DIR="$SCRATCH/runtime"
+  unset WAYLAND_DISPLAY DISPLAY SWAYSOCK
+}
+
+skip() {
+  echo "SKIP: $*"
+  exit 77
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+pass() {
+  echo "PASS: $*"
+  exit 0
+}
+
+# need COMMAND...: skips unless every command is installed.
+need() {
+  local c
+  for c in "$@"; do
+    command -v "$c" >/dev/null || skip "no $c installed"
+  done
+}
+
+# stop_pid PID: SIGTERM, then SIGKILL after two seconds; reaps it.
+stop_pid() {
+  kill "$1" 2>/dev/null || return 0
+  local i
+  for i in $(seq 20); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+}
+
+wl_cleanup() {
+  [ -n "$GAME_PID" ] && stop_pid "$GAME_PID"
+  [ -n "$INPUT_PID" ] && stop_pid "$INPUT_PID"
+  [ -n "$COMPOSITOR_PID" ] && stop_pid "$COMPOSITOR_PID"
+  if [ "${KEEP_SCRATCH:-0}" = "1" ]; then
+    echo "scratch kept in $SCRATCH"
+  else
+    rm -rf "$SCRATCH"
+  fi
+}
+
+# wait_socket NAME LOG: waits until the compositor's socket NAME is in the runtime directory.
+wait_socket() {
+  local i
+  for i in $(seq 100); do
+    [ -S "$XDG_RUNTIME_DIR/$1" ] && return 0
+    kill -0 "$COMPOSITOR_PID" 2>/dev/null || fail "the compositor ended at start: $(tail -5 "$2")"
+    sleep 0.1
+  done
+  fail "the compositor made no socket $1"
+}
+
+# start_sway [CONFIG_LINES]: a headless sway with one 1920x1080 output and no Xwayland; exports
+# WAYLAND_DISPLAY (and SWAYSOCK), leaves DISPLAY unset.
+start_sway() {
+  {
+    echo "output HEADLESS-1 resolution ${SCREEN_W}x${SCREEN_H}"
+    echo "xwayland disable"
+    [ $# -gt 0 ] && printf '%s\n' "$@"
+  } >"$SCRATCH/sway.conf"
+  WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    sway -c "$SCRATCH/sway.conf" >"$SCRATCH/compositor.log" 2>&1 &
+  COMPOSITOR_PID=$!
+  wait_socket wayland-1 "$SCRATCH/compositor.log"
+  export WAYLAND_DISPLAY=wayland-1
+  SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock 2>/dev/null | head -1)
+  export SWAYSOCK
+  SHOT_TOOL=grim
+}
+
+# start_weston: a headless weston of 1920x1080 with Xwayland; exports WAYLAND_DISPLAY and DISPLAY.
+start_weston() {
+  weston --backend=headless --renderer=pixman --xwayland --width="$SCREEN_W" --height="$SCREEN_H" \
+    --socket=wayland-tarkonya --idle-time=0 --log="$SCRATCH/compositor.log" >/dev/null 2>&1 &
+  COMPOSITOR_PID=$!
+  wait_socket wayland-tarkonya "$SCRATCH/compositor.log"
+  export WAYLAND_DISPLAY=wayland-tarkonya
+  local i number=""
+  for i in $(seq 100); do
+    number=$(sed -n 's/.*xserver listening on display :\([0-9]*\).*/\1/p' "$SCRATCH/compositor.log" | head -1)
+    [ -n "$number" ] && break
+    sleep 0.1
+  done
+  [ -n "$number" ] || fail "weston started no Xwayland: $(tail -5 "$SCRATCH/compositor.log")"
+  export DISPLAY=":$number"
+  # Weston starts Xwayland for its first X client. Until xdotool's first press on its desktop, the
+  # presses it sent to a grabbed game window did not arrive (the next game's did): one is sent first.
+  for i in $(seq 100); do
+    xwininfo -root >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  xwininfo -root >/dev/null 2>&1 || fail "weston's Xwayland does not answer"
+  xdotool mousemove 10 10 mousedown 1 sleep 0.1 mouseup 1
+  sleep 0.3
+  SHOT_TOOL=xwd
+}
+
+# start_input: the virtual pointer and keyboard, kept for the whole test (sway only).
+start_input() {
+  coproc INPUT { exec python3 "$WL_DIR/virtualInput.py" "$SCREEN_W" "$SCREEN_H" 2>&1; }
+  local line
+  read -r -t 10 line <&"${INPUT[0]}" || fail "the virtual input did not start"
+  [ "$line" = ready ] || fail "the virtual input did not start: $line"
+}
+
+# input COMMAND: one command to the virtual input (move X Y, click left, key escape, ...); waits
+# until the compositor has handled it.
+input() {
+  local line
+  echo "$*" >&"${INPUT[1]}"
+  read -r -t 10 line <&"${INPUT[0]}" || fail "the virtual input gave no answer to: $*"
+  [ "$line" = ok ] || fail "the virtual input: $line"
+  sleep 0.1
+}
+
+# start_game: starts the game in its folder with GAME_ENV and waits for its first frame.
+start_game() {
+  (cd "$SCRATCH/game" && exec env "${GAME_ENV[@]}" "$GAME") >"$SCRATCH/game.out" 2>"$SCRATCH/game.err" &
+  GAME_PID=$!
+  local i
+  for i in $(seq 100); do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended at start: $(cat "$SCRATCH/game.err")"
+    # The top right corner: the pointer starts at the top left.
+    if shot startup && [ "$(pixel startup $((SCREEN_W - 3)) 2 2>/dev/null)" = "40,0,0" ]; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "no game frame appeared"
+}
+
+# game_window: the X window of the game (through Xwayland), empty if it has none.
+game_window() {
+  xdotool search --name '^Tarkonya$' 2>/dev/null | head -1
+}
+
+# shot NAME: a screenshot into $SCRATCH/NAME.ppm (PPM or XWD): the output through grim on sway, the game's
+# window through xwd on weston's Xwayland (weston's headless output cannot be read back). Weston's
+# window manager puts even a fullscreen X window below its panel in X's coordinates, so there the
+# window's bottom rows, past the root window, are cut off: the checks keep to the rows a shot has.
+shot() {
+  local file="$SCRATCH/$1.ppm" window
+  rm -f "$file"
+  if [ "$SHOT_TOOL" = grim ]; then
+    grim -t ppm "$file" 2>/dev/null
+  else
+    window=$(game_window)
+    # xwd, not ImageMagick's import, which takes the game's pointer grab away.
+    [ -n "$window" ] && xwd -id "$window" -silent >"$file" 2>/dev/null
+  fi
+  [ -s "$file" ]
+}
+
+pixels() {
+  python3 "$WL_DIR/pixels.py" "$@"
+}
+
+# pixel NAME X Y / count NAME R G B [GEOMETRY] / differ NAME1 NAME2 [GEOMETRY] / shot_size NAME
+pixel() { pixels pixel "$SCRATCH/$1.ppm" "$2" "$3"; }
+count() { local n=$1; shift; pixels count "$SCRATCH/$n.ppm" "$@"; }
+differ() { pixels differ "$SCRATCH/$1.ppm" "$SCRATCH/$2.ppm" "${@:3}"; }
+shot_size() { pixels size "$SCRATCH/$1.ppm"; }
+
+# px X% / py Y%: pixel coordinate of a percent of the screen width / height (truncated).
+px() { echo $(($1 * SCREEN_W / 100)); }
+py() { echo $(($1 * SCREEN_H / 100)); }
+
+# box_pct CX CY HW HH: geometry of the rectangle with centre (CX %, CY %) and half-sizes (HW %, HH %).
+box_pct() {
+  local x0 x1 y0 y1
+  x0=$(px $(($1 - $3))); x1=$(px $(($1 + $3)))
+  y0=$(py $(($2 - $4))); y1=$(py $(($2 + $4)))
+  echo "$((x1 - x0))x$((y1 - y0))+$x0+$y0"
+}
+
+# wait_exit SECONDS: waits for the game to end and sets EXIT_STATUS (or "timeout").
+wait_exit() {
+  local i
+  EXIT_STATUS=timeout
+  for i in $(seq 1 $(($1 * 10))); do
+    if ! kill -0 "$GAME_PID" 2>/dev/null; then
+      wait "$GAME_PID"
+      EXIT_STATUS=$?
+      GAME_PID=""
+      return 0
+    fi
+    sleep 0.1
+  done
+}
+
+# check_menu NAME: the main menu's picture: background corners, white title and first item.
+check_menu() {
+  local c h
+  h=$(shot_size "$1" | cut -d' ' -f2)
+  for c in "2 2" "$((SCREEN_W - 3)) 2" "2 $((h - 3))" "$((SCREEN_W - 3)) $((h - 3))"; do
+    # The pointer or a particle may cover one corner, never two.
+    [ "$(pixel "$1" $c)" = "40,0,0" ] && MENU_CORNERS=$((${MENU_CORNERS:-0} + 1))
+  done
+  [ "${MENU_CORNERS:-0}" -ge 3 ] || fail "the menu's background is not (40,0,0) at the corners"
+  MENU_CORNERS=0
+  [ "$(count "$1" 255 255 255 "$(box_pct 50 42 15 4)")" -gt 200 ] || fail "no \"Indítás\" on the main menu"
+}
+
+# check_pause NAME1 NAME2: two screenshots half a second apart show the paused game: nothing moves,
+# and the pause menu's first item is drawn.
+check_pause() {
+  local moved
+  moved=$(differ "$1" "$2")
+  [ "$moved" -eq 0 ] || fail "the picture still moves after Escape ($moved pixels changed): not paused"
+  [ "$(count "$1" 255 255 255 "$(box_pct 50 37 15 4)")" -gt 200 ] || fail "no pause menu after Escape"
+}

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Wayland and Xwayland together (weston, whose fifo protocol makes SDL 3 pick Wayland): with no
+# driver chosen the game opens through X11, fullscreen at the output's size and silent on stderr;
+# a click on "Indítás" starts play, Escape pauses, SIGTERM ends with status 0. A player's own
+# SDL_VIDEODRIVER=wayland still opens a Wayland window.
+# Usage: test_weston_xwayland.sh GAME SOURCE_ROOT
+. "$(dirname "$0")/lib.sh"
+wl_init "$@"
+need weston Xwayland xdotool xwininfo xwd
+start_weston
+
+start_game
+window=$(game_window)
+[ -n "$window" ] || fail "the game has no X window beside Wayland"
+geometry=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+[ "$geometry" = "${SCREEN_W}x${SCREEN_H}" ] || fail "the game's window is $geometry, not the output's ${SCREEN_W}x${SCREEN_H}"
+# One move, straight onto "Indítás": through weston's Xwayland a click after a second move of the
+# grabbed pointer did not arrive, and a press and release in one go (xdotool click) neither; a press
+# held a moment, as a player's is, does.
+xdotool mousemove --window "$window" "$(px 50)" "$(py 42)"
+sleep 0.3
+shot menu
+check_menu menu
+[ "$(count menu 255 255 0)" -eq 441 ] || fail "the game's pointer is not drawn whole"
+xdotool mousedown 1
+sleep 0.1
+xdotool mouseup 1
+sleep 1.5
+shot play1
+sleep 0.5
+shot play2
+changed=$(differ menu play2)
+echo "pixels changed from the menu to play: $changed"
+[ "$changed" -gt $((SCREEN_W * SCREEN_H / 5)) ] || fail "the click on \"Indítás\" did not start play"
+[ "$(differ play1 play2)" -gt 0 ] || fail "the play scene does not move"
+
+xdotool key Escape
+sleep 0.5
+shot pause1
+sleep 0.5
+shot pause2
+check_pause pause1 pause2
+
+kill -TERM "$GAME_PID"
+wait_exit 5
+[ "$EXIT_STATUS" = 0 ] || fail "SIGTERM gave exit status $EXIT_STATUS"
+[ ! -s "$SCRATCH/game.err" ] || fail "the game wrote to stderr: $(head -3 "$SCRATCH/game.err")"
+
+# The player's own driver wins: a Wayland window, no X window, running until SIGTERM.
+GAME_ENV=(SDL_VIDEODRIVER=wayland)
+(cd "$SCRATCH/game" && exec env "${GAME_ENV[@]}" "$GAME") >"$SCRATCH/game.out" 2>"$SCRATCH/game.err" &
+GAME_PID=$!
+sleep 3
+kill -0 "$GAME_PID" 2>/dev/null || fail "the player's SDL_VIDEODRIVER=wayland did not open a window: $(tail -1 "$SCRATCH/game.err")"
+[ -z "$(game_window)" ] || fail "SDL_VIDEODRIVER=wayland opened an X window"
+grep -q "wayland" "/proc/$GAME_PID/maps" || fail "the game did not load Wayland's client library"
+kill -TERM "$GAME_PID"
+wait_exit 5
+[ "$EXIT_STATUS" = 0 ] || fail "SIGTERM on Wayland gave exit status $EXIT_STATUS"
+pass "Wayland beside Xwayland: X11 window, menu, play, pause and SIGTERM; the player's Wayland choice"
