@@ -83,6 +83,7 @@ TEST(RuntimeDefaults, DisplayDefaultsRememberThePlayersDriver)
 {
     struct Case {
         const char* driverBefore;   // nullptr: unset
+        const char* sdl3DriverBefore;   // SDL_VIDEO_DRIVER
         const char* waylandDisplay;
         const char* x11Display;
         const char* driverAfter;
@@ -90,14 +91,16 @@ TEST(RuntimeDefaults, DisplayDefaultsRememberThePlayersDriver)
         bool playerChose;
     };
     const Case cases[] = {
-        {nullptr, "wayland-1", ":0", "x11", nullptr, false},
-        {nullptr, "wayland-1", nullptr, nullptr, "1", false},
-        {"wayland", "wayland-1", ":0", "wayland", "1", true},
-        {nullptr, nullptr, nullptr, nullptr, nullptr, false},
+        {nullptr, nullptr, "wayland-1", ":0", "x11", nullptr, false},
+        {nullptr, nullptr, "wayland-1", nullptr, nullptr, "1", false},
+        {"wayland", nullptr, "wayland-1", ":0", "wayland", "1", true},
+        {nullptr, "wayland", "wayland-1", ":0", nullptr, "1", true},   // SDL 3's own name for it
+        {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false},
     };
     for (const Case& c : cases) {
-        for (const char* name : {"SDL_VIDEODRIVER", "SDL_FRAMEBUFFER_ACCELERATION", "WAYLAND_DISPLAY", "DISPLAY"}) unsetenv(name);
+        for (const char* name : {"SDL_VIDEODRIVER", "SDL_VIDEO_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION", "WAYLAND_DISPLAY", "DISPLAY"}) unsetenv(name);
         if (c.driverBefore != nullptr) setenv("SDL_VIDEODRIVER", c.driverBefore, 1);
+        if (c.sdl3DriverBefore != nullptr) setenv("SDL_VIDEO_DRIVER", c.sdl3DriverBefore, 1);
         if (c.waylandDisplay != nullptr) setenv("WAYLAND_DISPLAY", c.waylandDisplay, 1);
         if (c.x11Display != nullptr) setenv("DISPLAY", c.x11Display, 1);
         displayDefaults.playerChoseVideoDriver = !c.playerChose;
@@ -122,5 +125,7 @@ TEST(RuntimeDefaults, DisplayDefaultsRememberThePlayersDriver)
         setRenderDefaults();
         EXPECT_STREQ(std::getenv("SDL_FRAMEBUFFER_ACCELERATION"), c.accelAfter != nullptr ? c.accelAfter : "0");
     }
-    for (const char* name : {"SDL_VIDEODRIVER", "SDL_FRAMEBUFFER_ACCELERATION", "SDL_RENDER_DRIVER", "WAYLAND_DISPLAY", "DISPLAY"}) unsetenv(name);
+    for (const char* name : {"SDL_VIDEODRIVER", "SDL_VIDEO_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION", "SDL_RENDER_DRIVER", "WAYLAND_DISPLAY", "DISPLAY"}) {
+        unsetenv(name);
+    }
 }

@@ -33,8 +33,8 @@ DisplayDefaults chooseDisplayDefaults(const DisplayEnvironment& environment)
 {
     DisplayDefaults defaults{nullptr, nullptr};
     // SDL's Wayland driver has no software window framebuffer. Through Xwayland the game's software
-    // frames cost a small share of a core; SDL's framebuffer on Wayland goes through OpenGL, which
-    // without a GPU takes several cores.
+    // frames keep their 50 ticks at a fraction of a core; SDL's framebuffer on Wayland goes through
+    // OpenGL, which without a GPU takes several cores and still falls behind.
     if (!isSet(environment.videoDriver) && isSet(environment.waylandDisplay) && isSet(environment.x11Display)) {
         defaults.videoDriver = "x11";
     }
@@ -46,8 +46,11 @@ DisplayDefaults chooseDisplayDefaults(const DisplayEnvironment& environment)
 
 void setDisplayDefaults()
 {
-    const DisplayEnvironment environment{std::getenv("SDL_VIDEODRIVER"), std::getenv("SDL_FRAMEBUFFER_ACCELERATION"),
-                                         std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY")};
+    // SDL 3 reads its own name for the driver too; either is the player's choice.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver == nullptr) driver = std::getenv("SDL_VIDEO_DRIVER");
+    const DisplayEnvironment environment{driver, std::getenv("SDL_FRAMEBUFFER_ACCELERATION"), std::getenv("WAYLAND_DISPLAY"),
+                                         std::getenv("DISPLAY")};
     displayDefaults.playerChoseVideoDriver = environment.videoDriver != nullptr;
     const DisplayDefaults defaults = chooseDisplayDefaults(environment);
     if (defaults.videoDriver != nullptr) setenv("SDL_VIDEODRIVER", defaults.videoDriver, 1);

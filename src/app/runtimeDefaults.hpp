@@ -7,7 +7,7 @@ void setRenderDefaults();
 
 // The variables that decide which display SDL opens; each is nullptr when unset.
 struct DisplayEnvironment {
-    const char* videoDriver;               // SDL_VIDEODRIVER
+    const char* videoDriver;               // SDL_VIDEODRIVER, else SDL 3's SDL_VIDEO_DRIVER
     const char* framebufferAcceleration;   // SDL_FRAMEBUFFER_ACCELERATION
     const char* waylandDisplay;            // WAYLAND_DISPLAY
     const char* x11Display;                // DISPLAY
@@ -21,7 +21,7 @@ struct DisplayDefaults {
 
 // What the display start-up found in the environment before giving its defaults.
 struct DisplayDefaultsState {
-    bool playerChoseVideoDriver;   // SDL_VIDEODRIVER was set (even if empty) before the defaults
+    bool playerChoseVideoDriver;   // SDL_VIDEODRIVER or SDL_VIDEO_DRIVER was set (even if empty) before the defaults
 };
 extern DisplayDefaultsState displayDefaults;
 
