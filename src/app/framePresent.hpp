@@ -5,13 +5,14 @@
 // into SDL 2's window framebuffer instead, whenever it has the video surface's size and pixel format.
 //
 // That steps past a rule: SDL 2 documents SDL_GetWindowSurface as not to be combined with its
-// rendering API on the same window, and sdl12-compat renders into this window. It holds because SDL 2's
-// software renderer draws into that very framebuffer and shows it with SDL_UpdateWindowSurface, as
-// this path does, and because sdl12-compat only presents when asked to (SDL_UpdateRect, SDL_Flip),
-// which this path never does. Every frame asks for the framebuffer anew and checks it against the
-// video surface; any other renderer, a framebuffer of another size or format, or one SDL 2 cannot
-// give sends the frame sdl12-compat's own way, which always shows it. TARKONYA_DIRECT_FRAMES=0 in
-// the environment turns the path off altogether.
+// rendering API on the same window, and sdl12-compat renders into this window. The path relies on
+// two things SDL 2 does not promise: that its software renderer draws into that very framebuffer and
+// shows it with SDL_UpdateWindowSurface, as this path does, and that sdl12-compat draws its own copy
+// of the screen over it only when asked to (SDL_UpdateRect, SDL_Flip), which this path never does.
+// Should a later SDL break either, the player is protected this far: every frame asks for the
+// framebuffer anew and checks it against the video surface, and any other renderer, a framebuffer of
+// another size or format, or none at all sends the frame sdl12-compat's own way, which always shows
+// it; and TARKONYA_DIRECT_FRAMES=0 in the environment turns the path off altogether.
 #include <SDL.h>
 
 // The size and pixel layout of a surface, as far as frames drawn on one must fit the other.
