@@ -11,7 +11,10 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -270,10 +273,8 @@ protected:
     }
     void TearDown() override
     {
-        for (int n = 0; n < saveSlotCount; ++n) {
-            std::remove(slotPath(n).c_str());
-            std::remove((slotPath(n) + ".tmp").c_str());
-        }
+        for (int n = 0; n < saveSlotCount; ++n) std::remove(slotPath(n).c_str());
+        for (const std::string& name : strayFiles()) std::remove((dir_ + "/" + name).c_str());
         rmdir(dir_.c_str());
         saveSlots.saveDirectory = "saves";
         freeMobiles();
@@ -289,6 +290,22 @@ protected:
         player.playerY = 5.5f;
         scoreState.score = 17;
         return s;
+    }
+    // The names in the directory other than the five slot files: whatever a write left behind.
+    std::vector<std::string> strayFiles() const
+    {
+        std::vector<std::string> names;
+        DIR* d = opendir(dir_.c_str());
+        if (d == nullptr) return names;
+        while (const dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name == "." || name == "..") continue;
+            bool slot = false;
+            for (int n = 0; n < saveSlotCount; ++n) slot = slot || dir_ + "/" + name == slotPath(n);
+            if (!slot) names.push_back(name);
+        }
+        closedir(d);
+        return names;
     }
     std::string dir_;
 };
@@ -313,7 +330,7 @@ TEST_F(SaveSlotsTest, SaveThenLoadRestoresTheGame)
     EXPECT_EQ(bytes.substr(firstComma), expected);
     EXPECT_EQ(bytes.back(), ',');
     EXPECT_EQ(bytes.find('\n'), std::string::npos);
-    EXPECT_FALSE(exists(slotPath(0) + ".tmp"));
+    EXPECT_TRUE(strayFiles().empty());
     EXPECT_FALSE(saveSlots.saveSlotUsed[0]);   // the flags are those the probe found before writing
 
     // Another game runs meanwhile.
@@ -469,7 +486,64 @@ TEST_F(SaveSlotsTest, FailingWriteKeepsTheOldSave)
 
     EXPECT_FALSE(ok);
     EXPECT_EQ(fileBytes(slotPath(4)), old);
-    EXPECT_FALSE(exists(slotPath(4) + ".tmp"));
+    EXPECT_TRUE(strayFiles().empty());
+}
+
+TEST_F(SaveSlotsTest, TwoCopiesSavingOneSlotAtOnceLeaveOneWholeSave)
+{
+    // Two copies of the game share one folder: a large and a small game, both saving over and
+    // over into slot 4 (slots 0 to 3 are full) while this process keeps loading it.
+    for (int n = 0; n < 4; ++n) writeFile(slotPath(n), "old");
+    const GameSettings large = startGame(800, 600, 5);
+    const std::vector<CellCode> largeCells = world.cells;
+    const GameSettings small = startGame(80, 60, 6);
+    const std::vector<CellCode> smallCells = world.cells;
+    ASSERT_TRUE(saveGame(small));
+
+    constexpr int rounds = 25;
+    pid_t copies[2];
+    for (int c = 0; c < 2; ++c) {
+        copies[c] = fork();
+        ASSERT_GE(copies[c], 0);
+        if (copies[c] == 0) {
+            const GameSettings s = c == 0 ? large : small;
+            startGame(s.worldWidth, s.worldHeight, c == 0 ? 5 : 6);
+            // Every save a copy reports as written must have been written whole.
+            int failed = 0;
+            for (int r = 0; r < rounds; ++r) failed += saveGame(s) ? 0 : 1;
+            _exit(failed);
+        }
+    }
+
+    int loads = 0, largeLoads = 0, damaged = 0;
+    const auto loadSlot = [&] {
+        GameSettings s{};
+        ++loads;
+        if (!loadGame(s, 4)) {
+            ++damaged;
+            return;
+        }
+        const bool isLarge = world.cells == largeCells;
+        if (!isLarge && world.cells != smallCells) ++damaged;
+        largeLoads += isLarge ? 1 : 0;
+    };
+    int running = 2;
+    while (running > 0) {
+        loadSlot();
+        for (pid_t& pid : copies) {
+            int status = 0;
+            if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                    << (pid == copies[0] ? "large" : "small") << " copy: " << WEXITSTATUS(status) << " saves failed";
+                pid = 0;
+                --running;
+            }
+        }
+    }
+    loadSlot();
+    EXPECT_EQ(damaged, 0) << "of " << loads << " loads";
+    EXPECT_TRUE(strayFiles().empty()) << strayFiles().size() << " files left, the first " << strayFiles()[0];
+    std::cout << loads << " loads during the saves, " << largeLoads << " of the large game\n";
 }
 
 TEST_F(SaveSlotsTest, RefusesToWriteWhatCouldNotLoad)
@@ -513,7 +587,7 @@ TEST_F(SaveSlotsTest, WhatIsNotAFileIsNoSave)
         // The probe counts slot 0 free, so the save goes there.
         EXPECT_EQ(saveGame(s), c.saveWritten);
         EXPECT_FALSE(saveSlots.saveSlotUsed[0]);
-        EXPECT_FALSE(exists(slotPath(0) + ".tmp"));
+        EXPECT_TRUE(strayFiles().empty());
         EXPECT_FALSE(exists(slotPath(1)));
         if (c.saveWritten) {
             EXPECT_TRUE(loadGame(s, 0));

@@ -24,18 +24,22 @@ inline void startDummyVideo()
     }
 }
 
-// Opens the four fonts once per process; true when all opened. The game looks for them in the working
-// directory; tests started anywhere else (the build tree, by hand) take them from the project root.
+// Opens the four fonts; true when all opened. The game looks for them in the working directory;
+// tests started anywhere else (the build tree, by hand) take them from the project root.
+inline bool openFontsHereOrFromRoot()
+{
+    const char* failed = nullptr;
+    if (initFonts(&failed)) return true;
+    std::vector<char> here(4096);
+    if (getcwd(here.data(), here.size()) == nullptr || chdir(TARKONYA_SOURCE_DIR) != 0) return false;
+    const bool fromRoot = initFonts(&failed);   // an open font keeps its file, whatever the directory
+    return chdir(here.data()) == 0 && fromRoot;
+}
+
+// Opens the four fonts once per process; true when all opened.
 inline bool openFontsOnce()
 {
-    static bool opened = [] {
-        const char* failed = nullptr;
-        if (initFonts(&failed)) return true;
-        std::vector<char> here(4096);
-        if (getcwd(here.data(), here.size()) == nullptr || chdir(TARKONYA_SOURCE_DIR) != 0) return false;
-        const bool fromRoot = initFonts(&failed);   // an open font keeps its file, whatever the directory
-        return chdir(here.data()) == 0 && fromRoot;
-    }();
+    static bool opened = openFontsHereOrFromRoot();
     return opened;
 }
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <SDL_ttf.h>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 #include "app/shell.hpp"
 #include "testSupport.hpp"
 #include "ui/text.hpp"
@@ -94,6 +99,56 @@ TEST_F(Text, WithoutAFontDrawsNothing)
     std::memcpy(text.fonts, saved, sizeof saved);
     EXPECT_EQ(text.textSurface, nullptr);
     EXPECT_EQ(litPixels(), 0);
+}
+
+TEST(Fonts, AFontFileCutShortIsRefused)
+{
+    // A font cut short still opens, but its text comes out invisible: start-up must refuse it.
+    struct Case {
+        std::size_t thinBytes, lightBytes;   // how much of each file is kept; 0 keeps it whole
+        const char* failed;                  // the file start-up names, null when it starts
+    };
+    const Case cases[] = {
+        {0, 0, nullptr},
+        {150000, 150000, "resources/Roboto-Thin.ttf"},
+        {100000, 0, "resources/Roboto-Thin.ttf"},
+        {0, 150000, "resources/Roboto-Light.ttf"},
+    };
+    const std::string source = std::string(TARKONYA_SOURCE_DIR) + "/";
+    const std::string thin = testing_support::fileBytes(source + fontPath(FontSlot::Normal));
+    const std::string light = testing_support::fileBytes(source + fontPath(FontSlot::Highlight));
+    ASSERT_GT(thin.size(), 200000u) << "fonts missing from resources/";
+    ASSERT_GT(light.size(), 200000u);
+    std::vector<char> here(4096);
+    ASSERT_NE(getcwd(here.data(), here.size()), nullptr);
+    const std::string dir = testing_support::processFileName("fonts", "");
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir + "/resources").c_str(), 0755), 0);
+    closeFonts();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.thinBytes) + " bytes of Thin, " + std::to_string(c.lightBytes) + " of Light");
+        testing_support::writeFile(dir + "/" + fontPath(FontSlot::Normal), c.thinBytes ? thin.substr(0, c.thinBytes) : thin);
+        testing_support::writeFile(dir + "/" + fontPath(FontSlot::Highlight), c.lightBytes ? light.substr(0, c.lightBytes) : light);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        const char* failed = nullptr;
+        const bool started = initFonts(&failed);
+        ASSERT_EQ(chdir(here.data()), 0);
+        EXPECT_EQ(started, c.failed == nullptr);
+        if (c.failed != nullptr) {
+            ASSERT_NE(failed, nullptr);
+            EXPECT_STREQ(failed, c.failed);
+        }
+        // A refused font is left closed; the others stay open for the closing at exit.
+        for (int i = 0; i < 4; ++i) {
+            const bool cut = (fontPath(FontSlot(i)) == fontPath(FontSlot::Highlight) ? c.lightBytes : c.thinBytes) != 0;
+            EXPECT_EQ(text.fonts[i] == nullptr, cut) << "slot " << i;
+        }
+        closeFonts();
+    }
+    for (const char* name : {"Roboto-Thin.ttf", "Roboto-Light.ttf"}) std::remove((dir + "/resources/" + name).c_str());
+    rmdir((dir + "/resources").c_str());
+    rmdir(dir.c_str());
+    EXPECT_TRUE(testing_support::openFontsHereOrFromRoot());   // for the tests after this one
 }
 
 TEST(TextJoin, ConcatWideJoinsTheUnits)

@@ -59,3 +59,14 @@ TEST(TickSchedule, WaitsForTheNextDueTimeAndStartsOverAfterAStall)
     EXPECT_EQ(nextTickWait(schedule, 226), 19u);
     EXPECT_EQ(schedule.due, 245u);
 }
+
+TEST(TickSchedule, NeverAsksForAWaitOfZero)
+{
+    // SDL 2 cancels a timer whose callback returns 0, and the game would tick no more. A tick that
+    // comes just as the next one falls due is the edge: the timetable starts again instead.
+    TickSchedule schedule;
+    startTickSchedule(schedule, 20, 100);          // first tick due at 120
+    EXPECT_EQ(nextTickWait(schedule, 140), 20u);   // the next was due at 140, this very moment
+    EXPECT_EQ(schedule.due, 160u);
+    EXPECT_EQ(nextTickWait(schedule, 179), 1u);    // the last whole ms of waiting is kept
+}

@@ -1,5 +1,7 @@
 #include "app/framePresent.hpp"
 #include <dlfcn.h>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -41,6 +43,8 @@ struct FramePresent {
     int (*updateWindowSurface)(void*) = nullptr;
     SDL_Surface* wrapper = nullptr;   // an SDL 1.2 surface over the framebuffer's pixels
     bool direct = false;   // this frame is drawn into the framebuffer
+    unsigned long directFrames = 0;   // counted for TARKONYA_FRAME_COUNT: tests read which way frames took
+    unsigned long updateRectFrames = 0;
 };
 FramePresent present;
 
@@ -51,25 +55,41 @@ bool resolve(F& function, const char* name)
     return function != nullptr;
 }
 
-// The framebuffer has the video surface's size and holds its pixels byte for byte: 32 bits of the
-// same channel masks (with fewer bits a palette or a dither could differ), rows no longer than an
-// SDL 1.2 surface's 16-bit pitch can describe.
 bool matches(const Sdl2Surface* frame, const SDL_Surface* video)
 {
     if (frame == nullptr || frame->pixels == nullptr || frame->format == nullptr) return false;
     const Sdl2PixelFormat& f = *frame->format;
     const SDL_PixelFormat& v = *video->format;
-    return frame->w == video->w && frame->h == video->h && frame->pitch <= 0xFFFF && v.BytesPerPixel == 4 &&
-           f.bytesPerPixel == 4 && f.bitsPerPixel == v.BitsPerPixel && f.rMask == v.Rmask && f.gMask == v.Gmask &&
-           f.bMask == v.Bmask;
+    return framebufferFits({frame->w, frame->h, frame->pitch, f.bitsPerPixel, f.bytesPerPixel, f.rMask, f.gMask, f.bMask},
+                           {video->w, video->h, video->pitch, v.BitsPerPixel, v.BytesPerPixel, v.Rmask, v.Gmask, v.Bmask});
+}
+
+// The player or a tester turned the path off.
+bool directFramesOff()
+{
+    const char* value = std::getenv("TARKONYA_DIRECT_FRAMES");
+    return value != nullptr && std::strcmp(value, "0") == 0;
 }
 
 }  // namespace
 
+bool framebufferFits(const FrameShape& frame, const FrameShape& video)
+{
+    // With fewer than 32 bits a palette or a dither could differ.
+    return frame.w == video.w && frame.h == video.h && frame.pitch <= 0xFFFF && video.bytesPerPixel == 4 &&
+           frame.bytesPerPixel == 4 && frame.bitsPerPixel == video.bitsPerPixel && frame.rMask == video.rMask &&
+           frame.gMask == video.gMask && frame.bMask == video.bMask;
+}
+
+bool wrapperOutdated(const void* wrapperPixels, int wrapperPitch, const void* framePixels, int framePitch)
+{
+    return wrapperPixels != framePixels || wrapperPitch != framePitch;
+}
+
 void openFramePresent(SDL_Surface* videoSurface)
 {
     closeFramePresent();
-    if (videoSurface == nullptr) return;
+    if (videoSurface == nullptr || directFramesOff()) return;
     // Only sdl12-compat has this; under classic SDL frames keep their one way.
     using GetWindow = void* (*)();
     const auto getWindow = reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "SDL12COMPAT_GetWindow"));
@@ -104,7 +124,7 @@ SDL_Surface* beginFrame(SDL_Surface* videoSurface)
     Sdl2Surface* frame = present.getWindowSurface(present.window);
     if (!matches(frame, videoSurface)) return videoSurface;
     // SDL 2 makes a new framebuffer when the window changes; the wrapper follows it.
-    if (present.wrapper == nullptr || present.wrapper->pixels != frame->pixels || present.wrapper->pitch != frame->pitch) {
+    if (present.wrapper == nullptr || wrapperOutdated(present.wrapper->pixels, present.wrapper->pitch, frame->pixels, frame->pitch)) {
         if (present.wrapper != nullptr) SDL_FreeSurface(present.wrapper);
         const SDL_PixelFormat& v = *videoSurface->format;
         present.wrapper = SDL_CreateRGBSurfaceFrom(frame->pixels, frame->w, frame->h, v.BitsPerPixel, frame->pitch,
@@ -120,13 +140,22 @@ void presentFrame(SDL_Surface* videoSurface)
     if (present.direct) {
         present.updateWindowSurface(present.window);
         present.direct = false;
+        ++present.directFrames;
         return;
     }
-    if (videoSurface != nullptr) SDL_UpdateRect(videoSurface, 0, 0, 0, 0);
+    if (videoSurface != nullptr) {
+        SDL_UpdateRect(videoSurface, 0, 0, 0, 0);
+        ++present.updateRectFrames;
+    }
 }
 
 void closeFramePresent()
 {
+    if (std::getenv("TARKONYA_FRAME_COUNT") != nullptr && present.directFrames + present.updateRectFrames > 0) {
+        std::printf("frames: %lu into the window framebuffer, %lu through SDL_UpdateRect\n", present.directFrames,
+                    present.updateRectFrames);
+        std::fflush(stdout);
+    }
     if (present.wrapper != nullptr) SDL_FreeSurface(present.wrapper);
     if (present.sdl2 != nullptr) dlclose(present.sdl2);
     present = FramePresent{};

@@ -3,8 +3,35 @@
 // and shown with SDL_UpdateRect. On sdl12-compat with SDL 2's software renderer, that would convert
 // the whole frame twice and clear the window once more per tick; there the frame is drawn straight
 // into SDL 2's window framebuffer instead, whenever it has the video surface's size and pixel format.
+//
+// That steps past a rule: SDL 2 documents SDL_GetWindowSurface as not to be combined with its
+// rendering API on the same window, and sdl12-compat renders into this window. The path relies on
+// two things SDL 2 does not promise: that its software renderer draws into that very framebuffer and
+// shows it with SDL_UpdateWindowSurface, as this path does, and that sdl12-compat draws its own copy
+// of the screen over it only when asked to (SDL_UpdateRect, SDL_Flip), which this path never does.
+// Should a later SDL break either, the player is protected this far: every frame asks for the
+// framebuffer anew and checks it against the video surface, and any other renderer, a framebuffer of
+// another size or format, or none at all sends the frame sdl12-compat's own way, which always shows
+// it; and TARKONYA_DIRECT_FRAMES=0 in the environment turns the path off altogether.
 #include <SDL.h>
 
+// The size and pixel layout of a surface, as far as frames drawn on one must fit the other.
+struct FrameShape {
+    int w = 0;
+    int h = 0;
+    int pitch = 0;
+    int bitsPerPixel = 0;
+    int bytesPerPixel = 0;
+    Uint32 rMask = 0;
+    Uint32 gMask = 0;
+    Uint32 bMask = 0;
+};
+
+// Whether a framebuffer of shape frame holds a frame of the video surface's shape byte for byte:
+// the same size, 32-bit pixels of the same channel masks, rows an SDL 1.2 pitch (16 bits) can describe.
+bool framebufferFits(const FrameShape& frame, const FrameShape& video);
+// Whether the SDL 1.2 surface over the framebuffer (its pixels and pitch) no longer describes it.
+bool wrapperOutdated(const void* wrapperPixels, int wrapperPitch, const void* framePixels, int framePitch);
 // Finds out once, after the video mode is set, whether frames can go straight to the window.
 void openFramePresent(SDL_Surface* videoSurface);
 // The surface to draw this tick's whole frame on: the window's framebuffer, or else videoSurface.
@@ -12,4 +39,5 @@ SDL_Surface* beginFrame(SDL_Surface* videoSurface);
 // Shows the frame drawn since beginFrame on the display.
 void presentFrame(SDL_Surface* videoSurface);
 // Releases what openFramePresent and beginFrame hold; frames then go through SDL_UpdateRect again.
+// With TARKONYA_FRAME_COUNT set, first prints how many frames took each way.
 void closeFramePresent();

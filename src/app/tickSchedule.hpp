@@ -13,6 +13,7 @@ struct TickSchedule {
 bool timerDrifts(unsigned major, unsigned minor, unsigned patch);
 // Starts the timetable at now: the first tick is due one interval later.
 void startTickSchedule(TickSchedule& schedule, uint32_t interval, uint32_t now);
-// Called as a tick is posted at now: the wait to the next tick's due time. A tick that comes a
-// whole interval or more behind starts the timetable again from now instead of catching up.
+// Called as a tick is posted at now: the wait to the next tick's due time, never 0 (SDL 2 stops a
+// timer that returns 0). A tick that comes a whole interval or more behind starts the timetable
+// again from now instead of catching up.
 uint32_t nextTickWait(TickSchedule& schedule, uint32_t now);

@@ -1,5 +1,6 @@
 #include "persist/saveFile.hpp"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -38,11 +39,42 @@ bool readFileHead(const std::string& path, std::size_t limit, std::string& out)
     return ok;
 }
 
-// Writes a file through write, into a temporary file in the same directory, so the old file survives any failure.
+// Creates a temporary file of this write's own beside path, exclusively, so that another copy of the
+// game saving the same slot at the same moment never writes into it; null when none can be made.
+std::FILE* createOwnTemporary(const std::string& path, std::string& temp)
+{
+    // The process id keeps copies apart; writes within one never overlap. A name left over by a
+    // copy that died is passed over. Created as fopen creates, so the save keeps the usual mode.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = path;
+        temp += '.';
+        appendInt(temp, int(getpid()));
+        if (attempt > 0) {
+            temp += '.';
+            appendInt(temp, attempt);
+        }
+        temp += ".tmp";
+        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return nullptr;
+        }
+        std::FILE* f = fdopen(fd, "wb");
+        if (f == nullptr) {
+            close(fd);
+            unlink(temp.c_str());
+        }
+        return f;
+    }
+    return nullptr;
+}
+
+// Writes a file through write into a temporary file of its own in the same directory, then renames
+// it over path: the old file survives any failure, and of two writes at once one is kept whole.
 bool writeFileSafely(const std::string& path, const std::function<bool(std::FILE*)>& write)
 {
-    const std::string temp = path + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    std::string temp;
+    std::FILE* f = createOwnTemporary(path, temp);
     if (f == nullptr) return false;
     bool ok = write(f);
     ok = ok && std::fflush(f) == 0;

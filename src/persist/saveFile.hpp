@@ -17,7 +17,8 @@ extern SaveSlots saveSlots;
 // The file of slot n.
 std::string slotPath(int n);
 // Writes the running game to the first free slot (or slot 4); true when the file was written whole.
-// On failure the slot's previous file is left as it was.
+// On failure the slot's previous file is left as it was; of saves made at once by two copies of the
+// game into one slot, the slot ends holding one of them whole.
 bool saveGame(const GameSettings& settings);
 // Replaces the running game with slot's save; false (nothing changed) when the file is missing or damaged.
 bool loadGame(GameSettings& settings, int slot);

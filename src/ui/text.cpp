@@ -27,6 +27,25 @@ std::size_t wideLength(const char16_t* s)
     return n;
 }
 
+// Whether font draws the title with at least one visible pixel. A file cut short still opens, its
+// outlines missing: its text then comes out as a surface of the right size that is wholly clear.
+bool rendersText(_TTF_Font* font)
+{
+    const SDL_Color white = {255, 255, 255, 0};
+    SDL_Surface* probe = TTF_RenderUNICODE_Blended(font, reinterpret_cast<const Uint16*>(u"Tarkonya"), white);
+    if (probe == nullptr) return false;
+    bool visible = false;
+    if (probe->format->BytesPerPixel == 4 && probe->format->Amask != 0 && SDL_LockSurface(probe) == 0) {
+        for (int y = 0; y < probe->h && !visible; ++y) {
+            const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(probe->pixels) + y * probe->pitch);
+            for (int x = 0; x < probe->w && !visible; ++x) visible = (row[x] & probe->format->Amask) != 0;
+        }
+        SDL_UnlockSurface(probe);
+    }
+    SDL_FreeSurface(probe);
+    return visible;
+}
+
 }  // namespace
 
 const char* fontPath(FontSlot slot)
@@ -41,7 +60,13 @@ bool initFonts(const char** failedPath)
     bool allOpen = true;
     for (int i = 0; i < 4; ++i) {
         const FontSlot slot = static_cast<FontSlot>(i);
-        if (text.fonts[i] == nullptr) text.fonts[i] = TTF_OpenFont(fontPath(slot), pointSizes[i]);
+        if (text.fonts[i] == nullptr) {
+            text.fonts[i] = TTF_OpenFont(fontPath(slot), pointSizes[i]);
+            if (text.fonts[i] != nullptr && !rendersText(text.fonts[i])) {
+                TTF_CloseFont(text.fonts[i]);
+                text.fonts[i] = nullptr;
+            }
+        }
         if (text.fonts[i] == nullptr && allOpen) {
             allOpen = false;
             if (failedPath != nullptr) *failedPath = fontPath(slot);

@@ -20,7 +20,8 @@ extern TextState text;
 
 // Path of the font file of a slot.
 const char* fontPath(FontSlot slot);
-// Switches key translation on, starts the font engine and opens the four fonts; false names the first that failed.
+// Switches key translation on, starts the font engine and opens the four fonts, each of which must
+// draw the title visibly; false names the first that failed (and leaves it closed).
 bool initFonts(const char** failedPath);
 // Closes the four fonts (the engine stays up).
 void closeFonts();

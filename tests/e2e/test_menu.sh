@@ -24,6 +24,36 @@ background_corners() {
   done
 }
 
+# frames_taken: "DIRECT UPDATED", the frames the last game counted (TARKONYA_FRAME_COUNT) as drawn
+# straight into the window's framebuffer and as shown through SDL_UpdateRect.
+frames_taken() {
+  sed -n 's/^frames: \([0-9]*\) into the window framebuffer, \([0-9]*\) through SDL_UpdateRect$/\1 \2/p' "$SCRATCH/game.out"
+}
+
+# check_frame_ways WAY [ENV...]: the menu shows whole with ENV, and its frames took WAY: "direct"
+# (mostly straight into the framebuffer) or "own" (every one through SDL 1.2's SDL_UpdateRect).
+check_frame_ways() {
+  local way=$1
+  shift
+  e2e_init "$GAME_BIN" "$ROOT" 1280 720
+  start_game "$SCRATCH" TARKONYA_FRAME_COUNT=1 "$@"
+  move_pct 5 95
+  shot frames
+  background_corners frames "frames ($*)"
+  [ "$(count_colour frames 255 255 0)" -eq 441 ] || fail "frames ($*): the pointer is not whole"
+  [ "$(white frames 50 20 25 10)" -gt 500 ] || fail "frames ($*): no title"
+  quit_from_menu "frames ($*)"
+  local direct updated
+  read -r direct updated <<<"$(frames_taken)"
+  echo "frames ($*): $direct into the window framebuffer, $updated through SDL_UpdateRect"
+  [ -n "$direct" ] && [ -n "$updated" ] || fail "frames ($*): the game reported no frame count: $(cat "$SCRATCH/game.out")"
+  if [ "$way" = direct ]; then
+    [ "$direct" -gt "$updated" ] || fail "frames ($*): not straight into the framebuffer"
+  else
+    [ "$direct" -eq 0 ] && [ "$updated" -gt 0 ] || fail "frames ($*): not sdl12-compat's own way"
+  fi
+}
+
 check_menu() {
   e2e_init "$GAME_BIN" "$ROOT" "$1" "$2"
   start_game
@@ -99,7 +129,7 @@ check_menu() {
 # framebuffer, which has the screen's size. A mode list capped at 1024x576 starts at 864x486.
 check_scaled_mode() {
   e2e_init "$GAME_BIN" "$ROOT" 1280 720
-  GAME_ENV+=(SDL12COMPAT_MAX_VIDMODE=1024x576)
+  GAME_ENV+=(SDL12COMPAT_MAX_VIDMODE=1024x576 TARKONYA_FRAME_COUNT=1)
   start_game
   move_pct 5 95
   shot scaled
@@ -110,6 +140,9 @@ check_scaled_mode() {
   [ "$yellow" -gt 700 ] || fail "scaled mode: $yellow yellow pixels, the frame is not scaled to the screen"
   [ "$(white scaled 50 20 25 10)" -gt 500 ] || fail "scaled mode: no title"
   quit_from_menu "scaled mode"
+  local direct updated
+  read -r direct updated <<<"$(frames_taken)"
+  [ "$direct" = 0 ] && [ "$updated" -gt 0 ] || fail "scaled mode: $direct frames straight into the framebuffer"
   echo "ok: a smaller mode scaled to the screen"
 }
 
@@ -117,6 +150,9 @@ check_scaled_mode() {
 (check_menu 1024 768) || exit 1
 if [ -n "${TARKONYA_SDL12_COMPAT:-}" ]; then
   (check_scaled_mode) || exit 1
-  pass "main menu, hover, help and exit at 1280x720 and 1024x768, and a smaller mode scaled up"
+  (check_frame_ways direct) || exit 1
+  (check_frame_ways own TARKONYA_DIRECT_FRAMES=0) || exit 1
+  pass "main menu, hover, help and exit at 1280x720 and 1024x768, a smaller mode scaled up, frames with the direct path on and off"
 fi
-pass "main menu, hover, help and exit at 1280x720 and 1024x768"
+(check_frame_ways own) || exit 1
+pass "main menu, hover, help and exit at 1280x720 and 1024x768, frames through SDL_UpdateRect"

@@ -22,7 +22,8 @@ sleep 0.5
 shot failed
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game died in the save"
 [ "$(cat "$SAVES/game4.save")" = "old save 4" ] || fail "the old save of slot 4 was changed"
-[ ! -e "$SAVES/game4.save.tmp" ] || fail "the temporary file was left behind"
+left=$(ls "$SAVES" | grep -Evx 'game[0-4]\.save' || true)
+[ -z "$left" ] || fail "the write left files behind: $left"
 
 # Lifted, the same game saves whole, and the item then reads "Elmentve".
 prlimit --pid "$GAME_PID" --fsize=unlimited:

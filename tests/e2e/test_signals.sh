@@ -71,7 +71,7 @@ while read -r sig screen start <&3; do
   [ "$EXIT_STATUS" = "0" ] || fail "SIG$sig on $screen: exit status $EXIT_STATUS (within a second)"
   cmp -s "$SCRATCH/saves/game0.save" "$SCRATCH/save.orig" || fail "SIG$sig on $screen changed the save"
   cmp -s "$SCRATCH/rang.lst" "$SCRATCH/rang.orig" || fail "SIG$sig on $screen changed rang.lst"
-  [ ! -e "$SCRATCH/saves/game0.save.tmp" ] || fail "SIG$sig on $screen left a temporary file"
+  [ "$(ls "$SCRATCH/saves")" = game0.save ] || fail "SIG$sig on $screen left a file in saves/: $(ls "$SCRATCH/saves")"
   echo "ok: SIG$sig on $screen"
 done 3<<'EOF'
 TERM menu

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The two ways start-up can fail: no display, and a font that cannot be opened.
+# The two ways start-up can fail: no display, and a font that cannot be opened or draws nothing.
 . "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2" 800 600
 
@@ -53,4 +53,13 @@ run_game "$dir"
 [ "$STATUS" -eq 1 ] || fail "broken font: exit status $STATUS"
 [ "$ERR" = "Nem sikerult megnyitni a betutipust: resources/Roboto-Light.ttf" ] || fail "broken font: stderr was '$ERR'"
 
-pass "no display (the terminal fallback included) and missing fonts end with status 1 and their message"
+# A font file cut short opens but draws nothing: it is refused like a missing one.
+dir="$SCRATCH/cut-font"
+mkdir -p "$dir/resources" "$dir/saves"
+ln -s "$SOURCE_ROOT/resources/Roboto-Thin.ttf" "$dir/resources/Roboto-Thin.ttf"
+head -c 150000 "$SOURCE_ROOT/resources/Roboto-Light.ttf" >"$dir/resources/Roboto-Light.ttf"
+run_game "$dir"
+[ "$STATUS" -eq 1 ] || fail "font cut short: exit status $STATUS"
+[ "$ERR" = "Nem sikerult megnyitni a betutipust: resources/Roboto-Light.ttf" ] || fail "font cut short: stderr was '$ERR'"
+
+pass "no display (the terminal fallback included) and missing, broken or cut fonts end with status 1 and their message"

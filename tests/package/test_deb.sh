@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `make package`'s step on this build tree: the .deb holds exactly the installed files with their
-# modes, depends on the fonts and on what the binary links, and lintian finds nothing to fault.
+# modes, depends on the fonts and on what the binary links, and lintian finds nothing to fault,
+# the program's hardening included.
 . "$(dirname "$0")/lib.sh"
 package_init "$@"
 cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$TMP" >"$TMP/cpack.log" 2>&1 || fail "cpack: $(cat "$TMP/cpack.log")"
@@ -43,5 +44,7 @@ done
 # Errors and warnings fail; the remaining informational tags are printed.
 lintian --allow-root --display-info --fail-on error,warning "$deb" >"$TMP/lintian" 2>&1 || fail "lintian: $(cat "$TMP/lintian")"
 cat "$TMP/lintian"
+# The program is built hardened as Debian's own are: not even an informational tag about it.
+grep -E 'hardening-' "$TMP/lintian" >&2 && fail "lintian finds the program not hardened"
 
 pass "$(basename "$deb"): files, dependencies and lintian"
