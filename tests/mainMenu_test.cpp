@@ -15,8 +15,8 @@ protected:
     // Draws the menu with the pointer at (x, y); the index of the highlighted item, -1 for none.
     int highlightedAt(int x, int y)
     {
-        shell.mouseX = static_cast<Uint16>(x);
-        shell.mouseY = static_cast<Uint16>(y);
+        display.mouseX = static_cast<Uint16>(x);
+        display.mouseY = static_cast<Uint16>(y);
         drawn.clear();
         drawMainMenu(20);
         int found = -1;

@@ -4,7 +4,7 @@
 #include "render/box.hpp"
 #include "render/camera.hpp"
 #include "render/particles.hpp"
-#include "render/scene.hpp"
+#include "game/scene.hpp"
 #include "testSupport.hpp"
 #include "world/grid.hpp"
 
@@ -28,7 +28,7 @@ public:
     ParticleScene()
     {
         surface_ = testing_support::makeSurface(1000, 800);
-        shell.screen = surface_;
+        display.screen = surface_;
         int cols = 0, rows = 0;
         setMenuCamera(cols, rows);
         setWorldSize(cols, rows);
@@ -48,7 +48,7 @@ public:
         setWorldSize(0, 0);
         camera = Camera{};
         freeViewCache();
-        shell.screen = nullptr;
+        display.screen = nullptr;
         SDL_FreeSurface(surface_);
     }
     static Particle& at(int column, int i) { return particleTable.particles[column * particleTable.particlesPerColumn + i]; }

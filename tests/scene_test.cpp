@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "game/mobiles.hpp"
+#include "game/play.hpp"
 #include "game/player.hpp"
 #include "render/box.hpp"
 #include "render/camera.hpp"
 #include "render/particles.hpp"
-#include "render/scene.hpp"
+#include "game/scene.hpp"
 #include "testSupport.hpp"
 #include "world/grid.hpp"
 #include "world/generator.hpp"
@@ -445,8 +446,8 @@ namespace {
 
 void paintWithSdlGfx(Face, const int16_t* xs, const int16_t* ys, Rgba c)
 {
-    filledPolygonRGBA(shell.screen, xs, ys, 4, c.r, c.g, c.b, c.a);
-    aapolygonRGBA(shell.screen, xs, ys, 4, c.r, c.g, c.b, c.a);
+    filledPolygonRGBA(display.screen, xs, ys, 4, c.r, c.g, c.b, c.a);
+    aapolygonRGBA(display.screen, xs, ys, 4, c.r, c.g, c.b, c.a);
 }
 
 }  // namespace
@@ -474,7 +475,7 @@ TEST(SceneLook, DefaultWorldLooksAsWithSdlGfxFacesAndAWholeClear)
     std::vector<Mobile> crowd(60);
     int density = -1;
     for (const View& view : views) {
-        shell.screen = ours;   // the view is sized from the screen
+        display.screen = ours;   // the view is sized from the screen
         if (view.density != density) {
             std::srand(12345);
             GameSettings settings;
@@ -507,14 +508,14 @@ TEST(SceneLook, DefaultWorldLooksAsWithSdlGfxFacesAndAWholeClear)
                                  " at " + std::to_string(eyeX) + (view.crowd ? " crowd" : "") + (view.holes ? " holes" : "");
 
         // The reference: a whole clear, and every face filled and outlined by SDL_gfx.
-        shell.screen = reference;
+        display.screen = reference;
         SDL_FillRect(reference, nullptr, background);
         boxDrawing.paintFace = paintWithSdlGfx;
         renderWorld(0);
         boxDrawing.paintFace = nullptr;
 
         // The game's own: the clear that leaves the terrain's front faces, and the fast fills.
-        shell.screen = ours;
+        display.screen = ours;
         SDL_FillRect(ours, nullptr, stale);
         clearAroundTerrain(background);
         // What it should leave: pixel by pixel, the front face of every Block cell on screen, each
@@ -549,7 +550,7 @@ TEST(SceneLook, DefaultWorldLooksAsWithSdlGfxFacesAndAWholeClear)
         }
     }
     mobileList.mobiles = nullptr;
-    shell.screen = nullptr;
+    display.screen = nullptr;
     camera = Camera{};
     freeViewCache();
     SDL_FreeSurface(ours);

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/shellState.hpp"
 #include "persist/saveFile.hpp"
 #include "render/particles.hpp"
 #include "ui/helpScreen.hpp"
@@ -99,26 +98,23 @@ void drawLoadMenu(int ms)
     drawMenuParticles(ms);
 }
 
-void leaveLoadMenu()
+void forgetFailedLoad()
 {
     loadMenu.failedSlot = -1;
-    shell.currentScreen = ScreenId::MainMenu;
 }
 
-void clickLoadMenu()
+ScreenEvent clickLoadMenu()
 {
-    if (hitTest(backButtonTarget)) {
-        leaveLoadMenu();
-        return;
-    }
-    // The rows use the flags of the last scan, as the drawing did.
+    if (backButtonClicked() == ScreenEvent::BackChosen) return ScreenEvent::BackChosen;
+    // The rows use the flags of the last scan, as the drawing did; the targets do not overlap.
+    ScreenEvent event = ScreenEvent::None;
     int k = 0;
     for (int n = 0; n < saveSlotCount; ++n) {
         if (!saveSlots.saveSlotUsed[n]) continue;
         if (hitTest(rowTarget(k))) {
             if (loadGame(gameSettings, n)) {
                 loadMenu.failedSlot = -1;
-                shell.currentScreen = ScreenId::StartLoaded;
+                event = ScreenEvent::SaveLoaded;
             } else {
                 loadMenu.failedSlot = n;
                 loadMenu.failedStamp = loadMenu.shownTimes[n];
@@ -130,4 +126,5 @@ void clickLoadMenu()
         }
         ++k;
     }
+    return event;
 }

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <SDL.h>
-#include "app/shellState.hpp"
+#include "base/display.hpp"
 #include "render/box.hpp"
 #include "render/camera.hpp"
 #include "world/grid.hpp"
@@ -37,7 +37,7 @@ void drawLook(Particle& p)
 // Asks the cache for the screen rows the particle's box at column x will cover.
 void prefetchRows(float x, const Particle& p)
 {
-    const SDL_Surface* s = shell.screen;
+    const SDL_Surface* s = display.screen;
     if (s == nullptr || s->pixels == nullptr || s->format->BytesPerPixel != 4) return;
     const float z1 = p.z + p.size * 0.5f;
     int px[4], py[4];

@@ -4,7 +4,12 @@
 
 void drawBackButton()
 {
-    drawMenuItem(backButtonText, backButtonTarget);
+    drawItem(backButton);
+}
+
+ScreenEvent backButtonClicked()
+{
+    return clickedItem({&backButton, 1});
 }
 
 void drawHelp(int ms)

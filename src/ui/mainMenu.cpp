@@ -5,9 +5,7 @@
 void drawMainMenu(int ms)
 {
     drawText(u"Tarkonya", 50, 20, FontSlot::Title);
-    for (int k = 0; mainMenuItems[k][0] != 0; ++k) {
-        drawMenuItem(mainMenuItems[k], mainMenuTargets[k]);
-    }
+    for (const MenuItem& item : mainMenuItems) drawItem(item);
     // The cubes fall in front of the text.
     drawMenuParticles(ms);
 }

@@ -1,4 +1,4 @@
-#include "render/scene.hpp"
+#include "game/scene.hpp"
 
 #include <SDL.h>
 
@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "app/shellState.hpp"
+#include "base/display.hpp"
 #include "game/mobiles.hpp"
 #include "game/player.hpp"
 #include "render/camera.hpp"
@@ -276,7 +276,7 @@ void appendCoveredRows(int x, int screenHeight, std::vector<RowRun>& runs)
 
 void clearAroundTerrain(uint32_t pixel)
 {
-    SDL_Surface* screen = shell.screen;
+    SDL_Surface* screen = display.screen;
     if (screen == nullptr) return;
     // Past SDL_gfx's coordinate range the faces are drawn clamped: clear whole.
     constexpr int largestExactScreen = 16000;
