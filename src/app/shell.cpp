@@ -124,8 +124,8 @@ struct Transition {
     void (*enter)();   // null: nothing but the screen changes
 };
 
-// Every transition of the screen flow. NewGame and StartLoaded prepare a game in their one tick;
-// a stop signal ends the game on every screen, and records the score on the two last ones.
+// Every transition of the screen flow. NewGame and StartLoaded prepare a game in their one tick.
+// A stop signal ends the game on every screen; on the last two its row records the score first.
 constexpr Transition transitions[] = {
     {ScreenId::MainMenu, ScreenEvent::NewGameChosen, ScreenId::NewGame, nullptr},
     {ScreenId::MainMenu, ScreenEvent::LoadChosen, ScreenId::LoadMenu, nullptr},

@@ -10,7 +10,7 @@ struct NameEntry {
 };
 extern NameEntry nameEntry;
 
-// Empties the name; the fade begins.
+// Empties the name.
 void clearName();
 // Whether a character may be typed into a name.
 bool isNameChar(char16_t c);
