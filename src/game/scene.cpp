@@ -278,11 +278,10 @@ void clearAroundTerrain(uint32_t pixel)
 {
     SDL_Surface* screen = display.screen;
     if (screen == nullptr) return;
-    // Past SDL_gfx's coordinate range the faces are drawn clamped: clear whole.
-    constexpr int largestExactScreen = 16000;
+    // Past the coordinates drawBox keeps exact the faces are drawn clamped: clear whole.
     const bool blocks = world.worldWidth > 0 && world.worldHeight > 0 &&
                         world.cells.size() == static_cast<std::size_t>(world.worldWidth) * world.worldHeight;
-    if (!blocks || screen->w > largestExactScreen || screen->h > largestExactScreen) {
+    if (!blocks || screen->w > safeCoordinate || screen->h > safeCoordinate) {
         SDL_FillRect(screen, nullptr, pixel);
         return;
     }

@@ -9,8 +9,6 @@ BoxDrawing boxDrawing;
 
 namespace {
 
-// SDL_gfx takes 16-bit coordinates and wraps larger ones silently.
-constexpr int safeCoordinate = 16000;
 // Anti-aliased outlines may tint the pixel next to an edge, so a face counts as off screen
 // only when it lies this far beyond the border.
 constexpr int offScreenMargin = 2;
