@@ -6,7 +6,7 @@ struct GameSettings;
 
 struct PlayState {
     int32_t slowMotionCounter = 0;      // slow ticks since slow motion last cost a point
-    int32_t playTimer = 0;              // ms since play started or the last enemy; the fade's clock
+    int32_t playTimer = 0;              // ms since play started or the last enemy
     int32_t currentEnemyInterval = 0;   // ms that must be exceeded before the next enemy
     bool introZoomActive = false;
 };
