@@ -189,7 +189,8 @@ int mobileCount()
 void playFrame()
 {
     clearAroundTerrain(display.backgroundColour);   // the play tick's own clear
-    renderWorld(20);
+    stepSceneParticles(20);
+    renderWorld();
     drawScore();
     drawPointer(false);
 }

@@ -38,7 +38,10 @@ static void BM_MenuParticleFrame(benchmark::State& state)
     setParticleCount(2, true);
     std::srand(1);
     initParticles();
-    for (auto _ : state) drawMenuParticles(20);
+    for (auto _ : state) {
+        stepMenuParticles(20);
+        drawMenuParticles();
+    }
     state.SetItemsProcessed(state.iterations() * particleTable.particles.size());
     release(s);
 }
@@ -60,7 +63,8 @@ static void BM_PlayParticleFrame(benchmark::State& state)
     computeViewWindow();
     for (auto _ : state) {
         for (int x = camera.windowMinX; x <= camera.windowMaxX; ++x) {
-            drawParticleColumn(x, camera.windowMinY, camera.windowMaxY, 20);
+            stepParticleColumn(x, 20);
+            drawParticleColumn(x, camera.windowMinY, camera.windowMaxY);
         }
     }
     state.SetItemsProcessed(state.iterations() * (camera.windowMaxX - camera.windowMinX + 1) *

@@ -27,7 +27,7 @@ TEST_F(HelpScreen, DrawsEightSmallLinesAndTheBackButton)
         display.mouseX = static_cast<Uint16>(c.x);
         display.mouseY = static_cast<Uint16>(c.y);
         drawn.clear();
-        drawHelp(20);
+        drawHelp();
         ASSERT_EQ(drawn.size(), 9u);
         for (int k = 0; k < 8; ++k) {
             EXPECT_EQ(drawn[k].s, helpLines[k]);

@@ -249,7 +249,7 @@ TEST_F(LeaderboardScreen, RowsStandWhereTheFontsPutThem)
     display.mouseX = 0;
     display.mouseY = 0;
     freeParticles();   // only the texts are looked at
-    drawLeaderboard(0);
+    drawLeaderboard();
     // Brightest pixel of each row's band around its centre line.
     auto rowInk = [&](int yTop, int yBottom) {
         int ink = 0;

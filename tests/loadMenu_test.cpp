@@ -76,7 +76,7 @@ protected:
     void draw()
     {
         drawn.clear();
-        drawLoadMenu(20);
+        drawLoadMenu();
     }
     void clickAt(int xPercent, int yPercent)
     {

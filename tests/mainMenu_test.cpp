@@ -18,7 +18,7 @@ protected:
         display.mouseX = static_cast<Uint16>(x);
         display.mouseY = static_cast<Uint16>(y);
         drawn.clear();
-        drawMainMenu(20);
+        drawMainMenu();
         int found = -1;
         for (std::size_t i = 1; i < drawn.size(); ++i) {
             if (drawn[i].slot == FontSlot::Highlight) {
@@ -36,7 +36,7 @@ protected:
 
 TEST_F(MainMenu, DrawsTheTitleThenSixItems)
 {
-    drawMainMenu(20);
+    drawMainMenu();
     const char16_t* items[] = {u"Indítás", u"Betöltés", u"Beállítások", u"Ranglista", u"Leírás", u"Kilépés"};
     ASSERT_EQ(drawn.size(), 7u);
     EXPECT_EQ(drawn[0].s, u"Tarkonya");

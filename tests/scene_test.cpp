@@ -122,7 +122,7 @@ TEST_F(Scene, ColumnsArePaintedFromBothEdgesTowardTheEye)
         for (int x = 1; x <= lastOnScreen; ++x) block(x, 12);
         aimCamera(c.camX, 20.5f);
         painted.clear();
-        renderWorld(0);
+        renderWorld();
         ASSERT_LT(camera.windowMinX, 1);
         ASSERT_GT(camera.windowMaxX, 20);
         ASSERT_LT(camera.windowMaxX, worldSize - 1);
@@ -142,7 +142,7 @@ TEST_F(Scene, RowsArePaintedFromTheTopDownThenFromTheBottomUp)
 {
     // Window rows 3..37 around camY 20.5; single blocks on the even rows of column 15 that are on screen.
     for (int y = 8; y <= 32; y += 2) block(15, y);
-    renderWorld(0);
+    renderWorld();
     ASSERT_EQ(camera.windowMinY, 3);
     ASSERT_EQ(camera.windowMaxY, 37);
     std::vector<int> rows;
@@ -163,7 +163,7 @@ TEST_F(Scene, MergedStacksStopAtTheEyeRow)
         block(15, y);
         block(16, y);
     }
-    renderWorld(0);
+    renderWorld();
     // Each box as (first cell walked, lowest row, rows), the rows read from its front face's pixels.
     using Stack = std::vector<std::array<int, 3>>;
     auto stacksOf = [](int column) {
@@ -376,7 +376,7 @@ TEST_F(Scene, MobileAndPlayerPiecesAreClippedToTheirCellsAndHiddenByTerrain)
     player.playerY = 7.5f;
     block(21, 8);
     cellAt(20, 8) = CellCode::BlueCube;
-    renderWorld(0);
+    renderWorld();
     std::set<std::pair<int, int>> enemyCells, playerCells;
     for (const Painted& p : fronts()) {
         if (!(p.colour == mobileFront)) continue;
@@ -396,7 +396,7 @@ TEST_F(Scene, ParticlesFollowTheCellsOfTheirColumnUnclipped)
     // Particles beyond the screen's columns sit above the window: they move but are not drawn.
     particleTable.particlesPerColumn = 1;
     for (int x = 0; x < worldSize; ++x) particleTable.particles.push_back({x <= lastOnScreen ? 14.0f : 39.5f, 1.0f, 0.1f, 0.002f});
-    renderWorld(0);
+    renderWorld();
     // Expected: each drawn column's block (if any), then its particle.
     std::vector<int> expected;
     auto visit = [&](int x) {
@@ -417,7 +417,8 @@ TEST_F(Scene, ParticlesFollowTheCellsOfTheirColumnUnclipped)
     EXPECT_EQ(seen, expected);
     // A step of 0 moved nothing; a step of 20 moves the drawn columns only.
     for (int x = 0; x < worldSize; ++x) EXPECT_FLOAT_EQ(particleTable.particles[x].y, x <= lastOnScreen ? 14.0f : 39.5f);
-    renderWorld(20);
+    stepSceneParticles(20);
+    renderWorld();
     for (int x = 0; x < worldSize; ++x) {
         const bool drawn = x >= camera.windowMinX && x <= camera.windowMaxX;
         const float start = x <= lastOnScreen ? 14.0f : 39.5f;
@@ -511,7 +512,7 @@ TEST(SceneLook, DefaultWorldLooksAsWithSdlGfxFacesAndAWholeClear)
         display.screen = reference;
         SDL_FillRect(reference, nullptr, background);
         boxDrawing.paintFace = paintWithSdlGfx;
-        renderWorld(0);
+        renderWorld();
         boxDrawing.paintFace = nullptr;
 
         // The game's own: the clear that leaves the terrain's front faces, and the fast fills.
@@ -543,7 +544,7 @@ TEST(SceneLook, DefaultWorldLooksAsWithSdlGfxFacesAndAWholeClear)
         }
         EXPECT_EQ(wronglySkipped, 0) << name;
         EXPECT_EQ(wronglyCleared, 0) << name;
-        renderWorld(0);
+        renderWorld();
         EXPECT_EQ(testing_support::differingPixels(ours, reference), 0) << name;
         if (view.distance <= 25.0f) {
             EXPECT_GT(skipped, 100000) << name;

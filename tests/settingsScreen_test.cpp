@@ -63,7 +63,7 @@ TEST_F(SettingsDraw, DragSetsOnlyTheSliderWhoseBandHoldsThePointer)
         settings = GameSettings{};
         display.mouseX = c.x;
         display.mouseY = c.y;
-        drawSettings(0, settings);
+        drawSettings(settings);
         if (c.drag) dragSliders(settings);
         EXPECT_EQ(settings.worldWidth, c.expected.worldWidth) << c.x << "," << c.y;
         EXPECT_EQ(settings.worldHeight, c.expected.worldHeight) << c.x << "," << c.y;
@@ -96,7 +96,7 @@ TEST_F(SettingsDraw, KnobsStandWhereTheirValuesPutThem)
     settings.particleDensity = 60;   // outside the range, as a save may hold it
     display.mouseX = 0;
     display.mouseY = 0;
-    drawSettings(0, settings);
+    drawSettings(settings);
     // Defaults: width 2000 -> x = 10 * (1990 * 40 / 2990 + 30) = 566.2, at y = 200.
     EXPECT_EQ(sliderKnobX(0, 2000, 1000), 566);
     EXPECT_EQ(pixel(566, 200), 0xFFFFFFu);
@@ -129,7 +129,7 @@ TEST_F(SettingsDraw, FarOffKnobsWrapAsSixteenBitCoordinates)
     // Interval 2,900,000 on a 1024-pixel screen: the knob is drawn at x = 716 on the last line (y = 77 %).
     useScreen(1024, 768);
     settings.enemyInterval = 2900000;
-    drawSettings(0, settings);
+    drawSettings(settings);
     const int y = 77 * 768 / 100;
     EXPECT_EQ(pixel(716, y + 15), 0xFFFFFFu);   // below the line, inside the radius
     EXPECT_EQ(pixel(716 + 25, y + 15), 0u);

@@ -368,17 +368,23 @@ void onTick(bool leftHeld, bool rightHeld, bool clickConsumed)
     ScreenEvent event = ScreenEvent::None;
     switch (shell.currentScreen) {
     case ScreenId::MainMenu:
-        drawMainMenu(tickMs);
+        stepMenuParticles(tickMs);
+        drawMainMenu();
         break;
     case ScreenId::SettingsMenu:
-        drawSettings(tickMs, gameSettings);
+        stepMenuParticles(tickMs);
+        drawSettings(gameSettings);
         if (leftHeld && !clickConsumed) dragSliders(gameSettings);
         break;
     case ScreenId::HelpScreen:
-        drawHelp(tickMs);
+        stepMenuParticles(tickMs);
+        drawHelp();
         break;
     case ScreenId::PauseMenu:
-        renderWorld(0);
+        // The frozen scene: a step of no time moves nothing, but a particle still on the ground
+        // (never drawn since the world was made) starts again at the top, as in every frame.
+        stepSceneParticles(0);
+        renderWorld();
         drawPauseMenu(pauseMenu.justSaved, pauseMenu.saveFailed);
         break;
     case ScreenId::Playing: {
@@ -392,15 +398,18 @@ void onTick(bool leftHeld, bool rightHeld, bool clickConsumed)
         drawNameEntry(scoreState.score);
         break;
     case ScreenId::DeathFade:
-        renderWorld(0);
+        stepSceneParticles(0);
+        renderWorld();
         if (stepDeathFade()) event = ScreenEvent::FadeOver;
         drawDeathFade();
         break;
     case ScreenId::LeaderboardScreen:
-        drawLeaderboard(tickMs);
+        stepMenuParticles(tickMs);
+        drawLeaderboard();
         break;
     case ScreenId::LoadMenu:
-        drawLoadMenu(tickMs);
+        stepMenuParticles(tickMs);
+        drawLoadMenu();
         break;
     case ScreenId::Quit:
         break;

@@ -46,7 +46,8 @@ PlayTickResult playTick(bool rightHeld, const uint8_t* keys)
     if (playState.introZoomActive) playState.introZoomActive = updateZoom(dt, false);
     // The scene shows the previous tick's positions: it is drawn before anything moves.
     clearAroundTerrain(display.backgroundColour);
-    renderWorld(dt);
+    stepSceneParticles(dt);
+    renderWorld();
     if (scoreState.playerHit) return {slow, true};
     movePlayer(keys, dt);
     updateMobiles(dt);

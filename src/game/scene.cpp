@@ -204,7 +204,7 @@ void drawCell(int x, int& y, int step, int limit)
     if (inColumn && inRow) drawBox(pb, BoxFaces{});
 }
 
-void drawColumn(int x, int stepMs)
+void drawColumn(int x)
 {
     const int eyeRow = static_cast<int>(camera.camY);
     // Above the eye from the top down, then the rest from the bottom up, ending at the eye's row.
@@ -217,26 +217,41 @@ void drawColumn(int x, int stepMs)
         drawCell(x, y, +1, eyeRow + 1);
     }
     const CellClipScope whole(false);
-    drawParticleColumn(x, camera.windowMinY, camera.windowMaxY, stepMs);
+    drawParticleColumn(x, camera.windowMinY, camera.windowMaxY);
 }
 
-void renderWorld(int stepMs)
+namespace {
+
+// Calls visit with every column of the view window in painter's order: the columns left of the
+// eye from the left edge inward, then the rest from the right edge inward.
+template <typename Visit>
+void forEachViewColumn(Visit visit)
+{
+    const float eyeEdge = camera.camX - 1.0f;
+    int x = camera.windowMinX;
+    for (; x <= camera.windowMaxX && static_cast<float>(x) <= eyeEdge; ++x) visit(x);
+    const int leftEnd = x;
+    for (x = camera.windowMaxX; x >= leftEnd && static_cast<float>(x) > eyeEdge; --x) visit(x);
+}
+
+}  // namespace
+
+void stepSceneParticles(int stepMs)
+{
+    computeViewWindow();
+    // In the order the scene draws the columns, so that the new looks are drawn in that order too.
+    forEachViewColumn([stepMs](int x) { stepParticleColumn(x, stepMs); });
+}
+
+void renderWorld()
 {
     computeViewWindow();
     fillViewMobiles();
     const CellClipScope clipped(true);
-    // Columns left of the eye from the left edge inward, then the rest from the right edge inward.
-    const float eyeEdge = camera.camX - 1.0f;
-    int x = camera.windowMinX;
-    for (; x <= camera.windowMaxX && static_cast<float>(x) <= eyeEdge; ++x) {
+    forEachViewColumn([](int x) {
         clipToColumn(x);
-        drawColumn(x, stepMs);
-    }
-    const int leftEnd = x;
-    for (x = camera.windowMaxX; x >= leftEnd && static_cast<float>(x) > eyeEdge; --x) {
-        clipToColumn(x);
-        drawColumn(x, stepMs);
-    }
+        drawColumn(x);
+    });
 }
 
 namespace {

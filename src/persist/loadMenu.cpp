@@ -72,7 +72,7 @@ std::u16string saveRowLabel(long long age, int32_t score)
     return label;
 }
 
-void drawLoadMenu(int ms)
+void drawLoadMenu()
 {
     int64_t times[saveSlotCount] = {};
     int32_t scores[saveSlotCount] = {};
@@ -95,7 +95,7 @@ void drawLoadMenu(int ms)
         ++k;
     }
     drawBackButton();
-    drawMenuParticles(ms);
+    drawMenuParticles();
 }
 
 void forgetFailedLoad()

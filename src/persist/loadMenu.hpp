@@ -22,8 +22,8 @@ extern LoadMenu loadMenu;
 void ageBand(long long age, long long& count, int& band);
 // "<count> <word> ezelőtti mentés, <score> ponttal" for a save of that age.
 std::u16string saveRowLabel(long long age, int32_t score);
-// Draws the load menu and advances its particles by ms.
-void drawLoadMenu(int ms);
+// Draws the load menu with its particles; the rows are those of a fresh scan of the slots.
+void drawLoadMenu();
 // A click on the load menu: BackChosen for the back button; loads a row (SaveLoaded when it loaded)
 // or deletes one.
 ScreenEvent clickLoadMenu();

@@ -12,11 +12,11 @@ ScreenEvent backButtonClicked()
     return clickedItem({&backButton, 1});
 }
 
-void drawHelp(int ms)
+void drawHelp()
 {
     for (int k = 0; helpLines[k][0] != 0; ++k) {
         drawText(helpLines[k], 50, 20 + 7 * k, FontSlot::Small);
     }
     drawBackButton();
-    drawMenuParticles(ms);
+    drawMenuParticles();
 }

@@ -21,5 +21,5 @@ inline constexpr MenuItem backButton{u"Visszalépés", {50, 87, 15, 4}, ScreenEv
 void drawBackButton();
 // BackChosen when the pointer is over the back button, else None.
 ScreenEvent backButtonClicked();
-// Draws the help screen and advances its particles by ms.
-void drawHelp(int ms);
+// Draws the help screen with its particles.
+void drawHelp();

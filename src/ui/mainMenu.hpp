@@ -12,5 +12,5 @@ inline constexpr MenuItem mainMenuItems[] = {
     {u"Kilépés", {50, 87, 15, 4}, ScreenEvent::QuitChosen},
 };
 
-// Draws the main menu and advances its particles by ms.
-void drawMainMenu(int ms);
+// Draws the main menu with its particles.
+void drawMainMenu();

@@ -46,7 +46,7 @@ SliderPlace sliderPlace(int row)
     return {static_cast<int>((row - 0.3) * 13 + 25), lineY, {50, lineY, 50, 6}};
 }
 
-void drawSettings(int ms, const GameSettings& settings)
+void drawSettings(const GameSettings& settings)
 {
     SDL_Surface* s = display.screen;
     const int w = s->w;
@@ -63,7 +63,7 @@ void drawSettings(int ms, const GameSettings& settings)
         aacircleColor(s, knob, y, 20, 0xFFFFFFFF);
     }
     drawBackButton();
-    drawMenuParticles(ms);
+    drawMenuParticles();
 }
 
 void dragSliders(GameSettings& settings)

@@ -37,7 +37,7 @@ int sliderValueAt(int j, int x, int width);
 // Pixel x of slider j's knob for value on a screen width pixels wide, as the 16-bit coordinate drawn
 // (not clamped to the line; far-off values wrap).
 int sliderKnobX(int j, int32_t value, int width);
-// Draws the sliders for the settings and the back button, and advances the particles by ms.
-void drawSettings(int ms, const GameSettings& settings);
+// Draws the sliders for the settings, the back button and the particles.
+void drawSettings(const GameSettings& settings);
 // A held left button: the slider whose band holds the pointer takes the pointer's value.
 void dragSliders(GameSettings& settings);
