@@ -8,13 +8,15 @@
 #include <unistd.h>
 
 #include "app/shell.hpp"
+#include "base/display.hpp"
 #include "game/mobiles.hpp"
+#include "game/play.hpp"
 #include "game/player.hpp"
+#include "game/scene.hpp"
 #include "game/score.hpp"
 #include "persist/saveFile.hpp"
 #include "render/camera.hpp"
 #include "render/particles.hpp"
-#include "render/scene.hpp"
 #include "ui/pointer.hpp"
 #include "ui/text.hpp"
 #include "world/generator.hpp"
@@ -97,11 +99,11 @@ void useScreen(int width, int height)
     allocateScreens();
     SDL_Surface* s = width == uhdWidth && height == uhdHeight ? uhdScreen : fullHdScreen;
     require(s->w == width && s->h == height, "no kept screen of " + std::to_string(width) + "x" + std::to_string(height));
-    shell.screen = s;
+    display.screen = s;
     shell.keyState = noKeys;
-    shell.backgroundColour = SDL_MapRGB(s->format, 40, 0, 0);
-    shell.mouseX = static_cast<Uint16>(width / 2);
-    shell.mouseY = static_cast<Uint16>(height / 2);
+    display.backgroundColour = SDL_MapRGB(s->format, 40, 0, 0);
+    display.mouseX = static_cast<Uint16>(width / 2);
+    display.mouseY = static_cast<Uint16>(height / 2);
     shell.leftHeld = false;
     shell.rightHeld = false;
 }
@@ -186,8 +188,9 @@ int mobileCount()
 
 void playFrame()
 {
-    clearAroundTerrain(shell.backgroundColour);   // the play tick's own clear
-    renderWorld(20);
+    clearAroundTerrain(display.backgroundColour);   // the play tick's own clear
+    stepSceneParticles(20);
+    renderWorld();
     drawScore();
     drawPointer(false);
 }

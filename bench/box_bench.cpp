@@ -1,9 +1,10 @@
 #include <benchmark/benchmark.h>
 #include <SDL.h>
 #include "app/shell.hpp"
+#include "base/display.hpp"
+#include "game/scene.hpp"
 #include "render/box.hpp"
 #include "render/camera.hpp"
-#include "render/scene.hpp"
 
 namespace {
 
@@ -12,7 +13,7 @@ struct PlayScreen {
     PlayScreen()
     {
         surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 1920, 1080, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
-        shell.screen = surface;
+        display.screen = surface;
         camera.camX = 100.0f;
         camera.camY = 50.0f;
         camera.camDistance = 14.0f;
@@ -20,7 +21,7 @@ struct PlayScreen {
     }
     ~PlayScreen()
     {
-        shell.screen = nullptr;
+        display.screen = nullptr;
         SDL_FreeSurface(surface);
         freeViewCache();
     }

@@ -9,6 +9,7 @@
 
 #include "app/menuBackdrop.hpp"
 #include "app/shell.hpp"
+#include "base/display.hpp"
 #include "benchSupport.hpp"
 #include "game/mobiles.hpp"
 #include "render/camera.hpp"
@@ -44,13 +45,13 @@ void keepLastFrame(const std::string& figure)
     for (char& c : file) {
         if (c == '/') c = '_';
     }
-    SDL_SaveBMP(shell.screen, (std::string(dir) + "/" + file + ".bmp").c_str());
+    SDL_SaveBMP(display.screen, (std::string(dir) + "/" + file + ".bmp").c_str());
 }
 
 void floorFrame(benchmark::State& state, int width, int height)
 {
     useScreen(width, height);
-    timeEachIteration(state, [] { SDL_FillRect(shell.screen, nullptr, shell.backgroundColour); });
+    timeEachIteration(state, [] { SDL_FillRect(display.screen, nullptr, display.backgroundColour); });
     keepLastFrame(frameFigureName("floor", width, height));
 }
 

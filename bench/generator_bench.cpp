@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "benchSupport.hpp"
+#include "game/play.hpp"
 #include "game/player.hpp"
 #include "world/generator.hpp"
 #include "world/grid.hpp"

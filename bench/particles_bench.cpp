@@ -2,9 +2,10 @@
 #include <SDL.h>
 #include <cstdlib>
 #include "app/shell.hpp"
+#include "base/display.hpp"
+#include "game/scene.hpp"
 #include "render/camera.hpp"
 #include "render/particles.hpp"
-#include "render/scene.hpp"
 #include "world/grid.hpp"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 SDL_Surface* makeScreen()
 {
     SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 1920, 1080, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
-    shell.screen = s;
+    display.screen = s;
     return s;
 }
 
@@ -21,7 +22,7 @@ void release(SDL_Surface* s)
     freeParticles();
     freeViewCache();
     setWorldSize(0, 0);
-    shell.screen = nullptr;
+    display.screen = nullptr;
     SDL_FreeSurface(s);
 }
 
@@ -37,7 +38,10 @@ static void BM_MenuParticleFrame(benchmark::State& state)
     setParticleCount(2, true);
     std::srand(1);
     initParticles();
-    for (auto _ : state) drawMenuParticles(20);
+    for (auto _ : state) {
+        stepMenuParticles(20);
+        drawMenuParticles();
+    }
     state.SetItemsProcessed(state.iterations() * particleTable.particles.size());
     release(s);
 }
@@ -59,7 +63,8 @@ static void BM_PlayParticleFrame(benchmark::State& state)
     computeViewWindow();
     for (auto _ : state) {
         for (int x = camera.windowMinX; x <= camera.windowMaxX; ++x) {
-            drawParticleColumn(x, camera.windowMinY, camera.windowMaxY, 20);
+            stepParticleColumn(x, 20);
+            drawParticleColumn(x, camera.windowMinY, camera.windowMaxY);
         }
     }
     state.SetItemsProcessed(state.iterations() * (camera.windowMaxX - camera.windowMinX + 1) *

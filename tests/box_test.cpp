@@ -6,7 +6,7 @@
 #include "game/player.hpp"
 #include "render/box.hpp"
 #include "render/camera.hpp"
-#include "render/scene.hpp"
+#include "game/scene.hpp"
 #include "testSupport.hpp"
 #include "world/generator.hpp"
 #include "world/settings.hpp"
@@ -51,7 +51,7 @@ public:
     {
         surface_ = testing_support::makeSurface(1000, 800);
         testing_support::fillSurface(surface_, 0, 0, 0);
-        shell.screen = surface_;
+        display.screen = surface_;
         camera = Camera{};
         camera.camX = 10.0f;
         camera.camY = 20.0f;
@@ -65,7 +65,7 @@ public:
         boxDrawing.paintFace = nullptr;
         camera = Camera{};
         freeViewCache();
-        shell.screen = nullptr;
+        display.screen = nullptr;
         SDL_FreeSurface(surface_);
     }
     Uint32 pixel(int x, int y) const { return testing_support::pixelAt(surface_, x, y); }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <utility>
 #include "render/camera.hpp"
-#include "render/scene.hpp"
+#include "game/scene.hpp"
 #include "testSupport.hpp"
 
 namespace {
@@ -14,14 +14,14 @@ public:
     {
         camera = ::Camera{};
         freeViewCache();
-        shell.screen = nullptr;
+        display.screen = nullptr;
         if (surface_ != nullptr) SDL_FreeSurface(surface_);
     }
     void use(int width, int height)
     {
         if (surface_ != nullptr) SDL_FreeSurface(surface_);
         surface_ = testing_support::makeSurface(width, height);
-        shell.screen = surface_;
+        display.screen = surface_;
     }
 
 private:

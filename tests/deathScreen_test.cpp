@@ -13,8 +13,6 @@
 #include "game/score.hpp"
 #include "persist/leaderboard.hpp"
 #include "render/particles.hpp"
-#include "render/scene.hpp"
-#include "world/generator.hpp"
 #include "world/grid.hpp"
 #include "world/settings.hpp"
 #include "testSupport.hpp"
@@ -116,40 +114,32 @@ TEST_F(DeathScreen, ReturnAppendsTheNameAndGoesToTheMainMenu)
     setWorldSize(300, 200);   // the game's world, which the menu's backdrop replaces
     setParticleCount(5, true);
     initParticles();
-    type({0xD6, 'r', 's', 0x151, 13});
+    for (uint16_t c : {uint16_t(0xD6), uint16_t('r'), uint16_t('s'), uint16_t(0x151)}) EXPECT_FALSE(editName(c));
+    EXPECT_TRUE(editName(13));   // Return ends the name and leaves it as it was
+    EXPECT_EQ(name(), u"Örső");
+    EXPECT_EQ(shell.currentScreen, ScreenId::NameEntry);   // the shell moves on, not the entry
+    EXPECT_EQ(fileBytes(testBoard), "");
+    routeEvent(keyDown(13));
     EXPECT_EQ(shell.currentScreen, ScreenId::MainMenu);
     EXPECT_FALSE(scoreState.playerHit);
     EXPECT_EQ(world.worldWidth, 70);
     EXPECT_EQ(particleTable.columns, 70);
     EXPECT_EQ(particleTable.particlesPerColumn, 2);
     EXPECT_EQ(fileBytes(testBoard), "\xD6rs&#337;,17\n");
-    editName(13);   // the name and score are left as they were
-    EXPECT_EQ(fileBytes(testBoard), "\xD6rs&#337;,17\n\xD6rs&#337;,17\n");
+    routeEvent(keyDown(13));   // on the main menu Return records nothing more
+    EXPECT_EQ(fileBytes(testBoard), "\xD6rs&#337;,17\n");
 }
 
-TEST_F(DeathScreen, FadeStepsAndSwitchesAfter1750Ms)
+TEST_F(DeathScreen, FadeDarkensStepByStepAndEndsAfter1750Ms)
 {
-    playState.playTimer = 5000;
-    nameEntry.deathTime = 5000;
-    shell.currentScreen = ScreenId::DeathFade;
-    newGame(GameSettings{60, 60, 0, 450, 6000});
-    // The frozen scene is drawn under the fade: probe a pixel that the scene leaves white.
-    testing_support::fillSurface(surface_, 255, 255, 255);
-    renderWorld(0);
-    int probeX = -1, probeY = -1;
-    for (int y = 0; y < 800 && probeX < 0; y += 7)
-        for (int x = 0; x < 1000; x += 7)
-            if (pixel(x, y) == 0xFFFFFFu) {
-                probeX = x;
-                probeY = y;
-                break;
-            }
-    ASSERT_GE(probeX, 0);
+    startDeathFade();
     for (int tick = 1; tick <= 88; ++tick) {
         testing_support::fillSurface(surface_, 255, 255, 255);
+        const bool over = stepDeathFade();
+        EXPECT_EQ(deathFade.elapsedMs, 20 * tick);
+        EXPECT_EQ(over, tick == 88) << tick;
         drawDeathFade();
-        EXPECT_EQ(playState.playTimer, 5000 + 20 * tick);
-        const Uint32 p = pixel(probeX, probeY) & 0xFF;
+        const Uint32 p = pixel(500, 400) & 0xFF;
         if (tick == 1) {
             EXPECT_LT(p, 255u);   // alpha 2
             EXPECT_GE(p, 252u);
@@ -158,13 +148,29 @@ TEST_F(DeathScreen, FadeStepsAndSwitchesAfter1750Ms)
             EXPECT_GT(p, 110u);
             EXPECT_LT(p, 145u);
         }
-        if (tick < 88) {
-            EXPECT_EQ(shell.currentScreen, ScreenId::DeathFade) << tick;
-        }
     }
-    EXPECT_EQ(shell.currentScreen, ScreenId::NameEntry);
     EXPECT_EQ(pixel(0, 0), 0u);
     EXPECT_EQ(pixel(999, 799), 0u);
+    testing_support::fillSurface(surface_, 255, 255, 255);
+    drawDeathFade();   // drawing alone advances nothing
+    EXPECT_EQ(deathFade.elapsedMs, 20 * 88);
+}
+
+TEST_F(DeathScreen, TheShellMovesFromTheFadeToTheNameAfterEightyEightTicks)
+{
+    newGame(GameSettings{60, 60, 0, 450, 6000});
+    scoreState.playerHit = true;
+    startDeathFade();
+    shell.currentScreen = ScreenId::DeathFade;
+    SDL_Event tick{};
+    tick.type = SDL_USEREVENT;
+    for (int n = 1; n <= 87; ++n) {
+        routeEvent(tick);
+        ASSERT_EQ(shell.currentScreen, ScreenId::DeathFade) << n;
+    }
+    routeEvent(tick);
+    EXPECT_EQ(shell.currentScreen, ScreenId::NameEntry);
+    EXPECT_EQ(pixel(0, 0), 0u);   // the last frame of the fade is black
 }
 
 TEST_F(DeathScreen, LineBlinksWithTheCursorInAFiftyOneTickCycle)
@@ -172,15 +178,16 @@ TEST_F(DeathScreen, LineBlinksWithTheCursorInAFiftyOneTickCycle)
     type({'A', 'n', 'n', 'a'});
     scoreState.score = 42;
     nameEntry.blinkTimer = 520;
-    EXPECT_EQ(nameEntryLine(), u"Anna| vesztett, a pontszáma 42.");
+    EXPECT_EQ(nameEntryLine(42), u"Anna| vesztett, a pontszáma 42.");
     nameEntry.blinkTimer = 500;
-    EXPECT_EQ(nameEntryLine(), u"Anna vesztett, a pontszáma 42.");
+    EXPECT_EQ(nameEntryLine(42), u"Anna vesztett, a pontszáma 42.");
 
     nameEntry.blinkTimer = 0;
     int shownTicks = 0;
     for (int tick = 0; tick < 51; ++tick) {
         testing_support::fillSurface(surface_, 255, 255, 255);
-        drawNameEntry();
+        stepNameEntry();
+        drawNameEntry(42);
         if (nameEntry.blinkTimer > 500) ++shownTicks;
         EXPECT_EQ(pixel(0, 0), 0u);
     }
@@ -191,7 +198,7 @@ TEST_F(DeathScreen, LineBlinksWithTheCursorInAFiftyOneTickCycle)
 TEST_F(DeathScreen, NameLineIsDrawnInTheMiddle)
 {
     type({'A', 'n', 'n', 'a'});
-    drawNameEntry();
+    drawNameEntry(7);
     int ink = 0;
     for (int y = 380; y < 420; ++y)
         for (int x = 0; x < 1000; ++x) ink += (pixel(x, y) & 0xFF) > 128 ? 1 : 0;
@@ -200,8 +207,7 @@ TEST_F(DeathScreen, NameLineIsDrawnInTheMiddle)
 
 TEST_F(DeathScreen, EscapeTwiceFromTheFadeWritesNevtelen)
 {
-    playState.playTimer = 100;
-    nameEntry.deathTime = 100;
+    startDeathFade();
     scoreState.score = 9;
     scoreState.playerHit = true;
     shell.currentScreen = ScreenId::DeathFade;
@@ -224,4 +230,30 @@ TEST_F(DeathScreen, KeysReachTheNameThroughTheShell)
     routeEvent(keyDown(13));
     EXPECT_EQ(shell.currentScreen, ScreenId::MainMenu);
     EXPECT_EQ(fileBytes(testBoard), "&#336;z,3\n");
+}
+
+TEST_F(DeathScreen, AStopRequestOnTheLastScreensRecordsTheScoreAsEscapeWould)
+{
+    struct Case {
+        ScreenId screen;
+        std::vector<uint16_t> typed;
+        const char* board;   // the leaderboard afterwards
+    };
+    const Case cases[] = {
+        {ScreenId::DeathFade, {}, "N\xE9vtelen,21\n"},
+        {ScreenId::NameEntry, {}, "N\xE9vtelen,21\n"},
+        {ScreenId::NameEntry, {'K', 0x151, 'r'}, "K&#337;r,21\n"},
+        {ScreenId::Playing, {}, ""},
+        {ScreenId::PauseMenu, {}, ""},
+        {ScreenId::MainMenu, {}, ""},
+    };
+    for (const Case& c : cases) {
+        std::remove(testBoard);
+        clearName();
+        type(c.typed);
+        scoreState.score = 21;
+        shell.currentScreen = c.screen;
+        onStopRequest();
+        EXPECT_EQ(fileBytes(testBoard), c.board) << static_cast<int>(c.screen);
+    }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/mobiles.hpp"
+#include "game/play.hpp"
 #include "game/player.hpp"
 #include "game/score.hpp"
 #include "render/particles.hpp"

@@ -24,10 +24,10 @@ TEST_F(HelpScreen, DrawsEightSmallLinesAndTheBackButton)
     for (const Case c : {Case{500, 160, FontSlot::Normal}, Case{500, 696, FontSlot::Highlight},
                          Case{500, 728, FontSlot::Normal}}) {
         SCOPED_TRACE(c.y);
-        shell.mouseX = static_cast<Uint16>(c.x);
-        shell.mouseY = static_cast<Uint16>(c.y);
+        display.mouseX = static_cast<Uint16>(c.x);
+        display.mouseY = static_cast<Uint16>(c.y);
         drawn.clear();
-        drawHelp(20);
+        drawHelp();
         ASSERT_EQ(drawn.size(), 9u);
         for (int k = 0; k < 8; ++k) {
             EXPECT_EQ(drawn[k].s, helpLines[k]);

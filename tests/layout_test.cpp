@@ -9,8 +9,8 @@ class Layout : public ScreenTest {
 protected:
     void pointAt(int x, int y)
     {
-        shell.mouseX = static_cast<Uint16>(x);
-        shell.mouseY = static_cast<Uint16>(y);
+        display.mouseX = static_cast<Uint16>(x);
+        display.mouseY = static_cast<Uint16>(y);
     }
 };
 

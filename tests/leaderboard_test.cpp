@@ -246,10 +246,10 @@ TEST_F(LeaderboardScreen, RowsStandWhereTheFontsPutThem)
     ASSERT_TRUE(testing_support::openFontsOnce());
     leaderboard = Leaderboard{};
     parse("Anna,5\nBela,12\nCili,7\n");
-    shell.mouseX = 0;
-    shell.mouseY = 0;
+    display.mouseX = 0;
+    display.mouseY = 0;
     freeParticles();   // only the texts are looked at
-    drawLeaderboard(0);
+    drawLeaderboard();
     // Brightest pixel of each row's band around its centre line.
     auto rowInk = [&](int yTop, int yBottom) {
         int ink = 0;

@@ -70,19 +70,19 @@ protected:
     }
     void pointAt(int xPercent, int yPercent)
     {
-        shell.mouseX = Uint16(xPercent * 10);
-        shell.mouseY = Uint16(yPercent * 8);
+        display.mouseX = Uint16(xPercent * 10);
+        display.mouseY = Uint16(yPercent * 8);
     }
     void draw()
     {
         drawn.clear();
-        drawLoadMenu(20);
+        drawLoadMenu();
     }
     void clickAt(int xPercent, int yPercent)
     {
         draw();   // the click uses the flags of the frame before it, as in the game
         pointAt(xPercent, yPercent);
-        clickLoadMenu();
+        onClick();
     }
     std::vector<std::pair<std::u16string, int>> rows() const
     {
@@ -238,7 +238,7 @@ TEST_F(LoadMenuTest, WhatIsNotAFileIsNotListedAndDoesNotLoad)
         std::remove(slotPath(0).c_str());
         ASSERT_TRUE(testing_support::makeSpecialFile(kind, slotPath(0)));
         pointAt(50, 10);
-        clickLoadMenu();
+        onClick();
         EXPECT_EQ(shell.currentScreen, ScreenId::LoadMenu);
         EXPECT_EQ(loadMenu.failedSlot, 0);
         EXPECT_EQ(gameSettings.worldWidth, GameSettings{}.worldWidth);

@@ -15,10 +15,10 @@ protected:
     // Draws the menu with the pointer at (x, y); the index of the highlighted item, -1 for none.
     int highlightedAt(int x, int y)
     {
-        shell.mouseX = static_cast<Uint16>(x);
-        shell.mouseY = static_cast<Uint16>(y);
+        display.mouseX = static_cast<Uint16>(x);
+        display.mouseY = static_cast<Uint16>(y);
         drawn.clear();
-        drawMainMenu(20);
+        drawMainMenu();
         int found = -1;
         for (std::size_t i = 1; i < drawn.size(); ++i) {
             if (drawn[i].slot == FontSlot::Highlight) {
@@ -36,7 +36,7 @@ protected:
 
 TEST_F(MainMenu, DrawsTheTitleThenSixItems)
 {
-    drawMainMenu(20);
+    drawMainMenu();
     const char16_t* items[] = {u"Indítás", u"Betöltés", u"Beállítások", u"Ranglista", u"Leírás", u"Kilépés"};
     ASSERT_EQ(drawn.size(), 7u);
     EXPECT_EQ(drawn[0].s, u"Tarkonya");

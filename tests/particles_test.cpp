@@ -4,7 +4,7 @@
 #include "render/box.hpp"
 #include "render/camera.hpp"
 #include "render/particles.hpp"
-#include "render/scene.hpp"
+#include "game/scene.hpp"
 #include "testSupport.hpp"
 #include "world/grid.hpp"
 
@@ -28,7 +28,7 @@ public:
     ParticleScene()
     {
         surface_ = testing_support::makeSurface(1000, 800);
-        shell.screen = surface_;
+        display.screen = surface_;
         int cols = 0, rows = 0;
         setMenuCamera(cols, rows);
         setWorldSize(cols, rows);
@@ -48,7 +48,7 @@ public:
         setWorldSize(0, 0);
         camera = Camera{};
         freeViewCache();
-        shell.screen = nullptr;
+        display.screen = nullptr;
         SDL_FreeSurface(surface_);
     }
     static Particle& at(int column, int i) { return particleTable.particles[column * particleTable.particlesPerColumn + i]; }
@@ -119,12 +119,13 @@ TEST(Particles, AWorldTooLowForTheFirstHeightGetsNoParticles)
     setParticleCount(2, true);
     initParticles();   // rand() % 0 would trap
     EXPECT_TRUE(particleTable.particles.empty());
-    drawParticleColumn(0, 0, 10, 20);
+    stepParticleColumn(0, 20);
+    drawParticleColumn(0, 0, 10);
     setParticleCount(0, true);
     setWorldSize(0, 0);
 }
 
-TEST(Particles, AParticleReachingTheBottomStartsAgainAtTheTopInTheSameCall)
+TEST(Particles, AParticleReachingTheBottomStartsAgainAtTheTopInTheSameStep)
 {
     ParticleScene scene;
     ParticleScene::at(3, 0) = Particle{0.05f, 4.0f, 0.05f, 0.0035f};
@@ -134,7 +135,8 @@ TEST(Particles, AParticleReachingTheBottomStartsAgainAtTheTopInTheSameCall)
     const int dz = std::rand(), ds = std::rand(), dv = std::rand();
     std::srand(seed);
 
-    drawParticleColumn(3, 0, 70, 20);
+    stepParticleColumn(3, 20);
+    drawParticleColumn(3, 0, 70);
     const Particle& p = ParticleScene::at(3, 0);
     EXPECT_EQ(p.y, 56.0f);   // the world height
     EXPECT_EQ(p.z, static_cast<float>(dz % 13 + 1));
@@ -162,7 +164,8 @@ TEST(Particles, AParticleReachingTheBottomStartsAgainAtTheTopInTheSameCall)
     // Below the new height the top of the band hides it, but it has still been drawn anew.
     painted.clear();
     ParticleScene::at(3, 0) = Particle{0.05f, 4.0f, 0.05f, 0.0035f};
-    drawParticleColumn(3, 0, 56, 20);
+    stepParticleColumn(3, 20);
+    drawParticleColumn(3, 0, 56);
     EXPECT_EQ(ParticleScene::at(3, 0).y, 56.0f);
     EXPECT_EQ(particlesDrawn(), 1);
 }
@@ -180,41 +183,55 @@ TEST(Particles, BoundsAreStrictButParticlesOnThemStillMove)
         painted.clear();
         ParticleScene::at(7, 0) = Particle{c.y, 3.0f, 0.1f, 0.0625f};
         ParticleScene::at(7, 1) = Particle{100.0f, 3.0f, 0.1f, 0.0f};   // never in the band
-        drawParticleColumn(7, c.lowY, c.highY, 8);
+        stepParticleColumn(7, 8);
+        drawParticleColumn(7, c.lowY, c.highY);
         EXPECT_EQ(ParticleScene::at(7, 0).y, c.y - 0.5f) << c.y;
         EXPECT_EQ(particlesDrawn(), c.drawn ? 1 : 0) << c.y << " in " << c.lowY << ".." << c.highY;
     }
 }
 
-TEST(Particles, AStepOfZeroDrawsWithoutMoving)
+TEST(Particles, DrawingMovesNothingAndAStepOfZeroOnlyLiftsWhatLiesOnTheGround)
 {
     ParticleScene scene;
     const std::vector<Particle> before = particleTable.particles;
-    drawParticleColumn(10, 0, 70, 0);
+    drawParticleColumn(10, 0, 70);
     for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(particleTable.particles[i].y, before[i].y) << i;
     EXPECT_GT(particlesDrawn(), 0);
+    stepParticleColumn(10, 0);
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(particleTable.particles[i].y, before[i].y) << i;
+
+    // A new particle may start on the ground (height 0); even a step of no time lifts it to the top.
+    ParticleScene::at(10, 0).y = 0.0f;
+    stepParticleColumn(10, 0);
+    EXPECT_EQ(ParticleScene::at(10, 0).y, 56.0f);
 }
 
 TEST(Particles, ColumnsOutsideTheWorldOrTheTableAreIgnored)
 {
     ParticleScene scene;
     const std::vector<Particle> before = particleTable.particles;
-    drawParticleColumn(-1, 0, 70, 20);
-    drawParticleColumn(70, 0, 70, 20);
+    stepParticleColumn(-1, 20);
+    drawParticleColumn(-1, 0, 70);
+    stepParticleColumn(70, 20);
+    drawParticleColumn(70, 0, 70);
     // The world grew since the table was built: the new columns have no particles yet.
     setWorldSize(100, 56);
-    drawParticleColumn(70, 0, 70, 20);
-    drawParticleColumn(99, 0, 70, 20);
+    stepParticleColumn(70, 20);
+    drawParticleColumn(70, 0, 70);
+    stepParticleColumn(99, 20);
+    drawParticleColumn(99, 0, 70);
     // A count changed without a rebuild must not read past the table.
     setWorldSize(70, 56);
     setParticleCount(5, true);
-    drawParticleColumn(69, 0, 70, 20);
+    stepParticleColumn(69, 20);
+    drawParticleColumn(69, 0, 70);
     EXPECT_TRUE(painted.empty());
     for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(particleTable.particles[i].y, before[i].y) << i;
 
     // No particles at all: nothing happens.
     setParticleCount(0, true);
-    drawParticleColumn(5, 0, 70, 20);
+    stepParticleColumn(5, 20);
+    drawParticleColumn(5, 0, 70);
     EXPECT_TRUE(painted.empty());
 }
 
@@ -223,7 +240,8 @@ TEST(Particles, MenuFrameMovesAndDrawsEveryColumn)
     ParticleScene scene;
     ASSERT_EQ(particleTable.particles.size(), 140u);
     const std::vector<Particle> before = particleTable.particles;
-    drawMenuParticles(20);
+    stepMenuParticles(20);
+    drawMenuParticles();
     int expectedDrawn = 0;
     for (std::size_t i = 0; i < before.size(); ++i) {
         const Particle& now = particleTable.particles[i];

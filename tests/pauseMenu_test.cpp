@@ -14,8 +14,8 @@ protected:
         ScreenTest::SetUp();
         ASSERT_TRUE(testing_support::openFontsOnce());
         testing_support::fillSurface(surface_, 255, 255, 255);
-        shell.mouseX = 0;
-        shell.mouseY = 0;
+        display.mouseX = 0;
+        display.mouseY = 0;
     }
     // Horizontal extent of the bright ink in the rows [top, bottom), inside the box.
     int inkWidth(int top, int bottom) const
@@ -68,8 +68,8 @@ TEST_F(PauseMenuDraw, SecondItemTellsWhetherTheSaveWorked)
         const char16_t* text;
     };
     const Case cases[] = {
-        {false, false, pauseItems[1]},
-        {true, false, pauseItems[5]},
+        {false, false, u"Pálya elmentése"},
+        {true, false, u"Elmentve"},
         {false, true, saveFailedText},
         {true, true, saveFailedText},
     };
@@ -87,15 +87,15 @@ TEST_F(PauseMenuDraw, SecondItemTellsWhetherTheSaveWorked)
 TEST_F(PauseMenuDraw, ItemUnderThePointerIsHighlighted)
 {
     testing_support::fillSurface(surface_, 0, 0, 0);
-    shell.mouseX = 500;
-    shell.mouseY = 296;   // item 0 at 37 %
+    display.mouseX = 500;
+    display.mouseY = 296;   // item 0 at 37 %
     drawPauseMenu(false, false);
     const int highlighted = inkWidth(278, 314);
-    EXPECT_GT(highlighted, renderedWidth(pauseItems[0], FontSlot::Normal));
-    EXPECT_LE(highlighted, renderedWidth(pauseItems[0], FontSlot::Highlight));
+    EXPECT_GT(highlighted, renderedWidth(u"Játék folytatása", FontSlot::Normal));
+    EXPECT_LE(highlighted, renderedWidth(u"Játék folytatása", FontSlot::Highlight));
 
     testing_support::fillSurface(surface_, 0, 0, 0);
-    shell.mouseY = 332;   // 41.5 %: between two items
+    display.mouseY = 332;   // 41.5 %: between two items
     drawPauseMenu(false, false);
-    EXPECT_LE(inkWidth(278, 314), renderedWidth(pauseItems[0], FontSlot::Normal));
+    EXPECT_LE(inkWidth(278, 314), renderedWidth(u"Játék folytatása", FontSlot::Normal));
 }

@@ -12,8 +12,9 @@
 #include "render/box.hpp"
 #include "render/camera.hpp"
 #include "render/particles.hpp"
-#include "render/scene.hpp"
+#include "game/scene.hpp"
 #include "testSupport.hpp"
+#include "ui/deathScreen.hpp"
 #include "ui/nameEntry.hpp"
 #include "world/generator.hpp"
 #include "world/grid.hpp"
@@ -79,7 +80,8 @@ protected:
         scoreState = ScoreState{};
         ScreenTest::TearDown();
     }
-    bool tick(bool right = false) { return playTick(right, keys.data()); }
+    bool tick(bool right = false) { return playTick(right, keys.data()).slow; }
+    PlayTickResult fullTick() { return playTick(false, keys.data()); }
     std::vector<uint8_t> keys;
 };
 
@@ -120,7 +122,6 @@ TEST(PlaySlowMotion, CounterSurvivesReleasingTheButton)
 
 TEST_F(Play, StartPlayArmsTheZoomAndTheEnemyTimer)
 {
-    EXPECT_EQ(shell.currentScreen, ScreenId::Playing);
     EXPECT_TRUE(playState.introZoomActive);
     EXPECT_EQ(playState.playTimer, 0);
     EXPECT_EQ(playState.currentEnemyInterval, 6000);
@@ -140,9 +141,7 @@ TEST_F(Play, StartPlayArmsTheZoomAndTheEnemyTimer)
     playState.slowMotionCounter = 42;
     gameSettings.enemyInterval = 9000;
     scoreState.score = 7;
-    shell.currentScreen = ScreenId::StartLoaded;
     startPlay();
-    EXPECT_EQ(shell.currentScreen, ScreenId::Playing);
     EXPECT_TRUE(playState.introZoomActive);
     EXPECT_EQ(playState.playTimer, 0);
     EXPECT_EQ(playState.currentEnemyInterval, 9000);
@@ -245,14 +244,29 @@ TEST_F(Play, ANoticedHitEndsPlayInTheNextTick)
     scoreState.playerHit = true;
     playState.playTimer = 7000;   // past the enemy interval: no release may follow
     keys[SDLK_d] = 1;
-    tick();
-    EXPECT_EQ(shell.currentScreen, ScreenId::DeathFade);
-    EXPECT_EQ(nameEntry.deathTime, 7020);
+    EXPECT_TRUE(fullTick().playerHit);
     EXPECT_EQ(playState.playTimer, 7020);
+    EXPECT_FLOAT_EQ(player.playerX, 150.0f);
+    EXPECT_EQ(mobileList.mobiles, nullptr);
+
+    // Through the shell the reported hit begins the fade, with the name emptied.
+    testing_support::startDummyVideo();   // the shell presents its frames
+    scoreState.playerHit = true;
+    nameEntry.nameLength = 3;
+    nameEntry.nameBuffer[0] = u'A';
+    deathFade.elapsedMs = 500;
+    shell.keyState = keys.data();
+    shell.currentScreen = ScreenId::Playing;
+    SDL_Event tickEvent{};
+    tickEvent.type = SDL_USEREVENT;
+    routeEvent(tickEvent);
+    EXPECT_EQ(shell.currentScreen, ScreenId::DeathFade);
+    EXPECT_EQ(deathFade.elapsedMs, 0);
     EXPECT_EQ(nameEntry.nameLength, 0);
     EXPECT_EQ(nameEntry.nameBuffer[0], 0);
     EXPECT_FLOAT_EQ(player.playerX, 150.0f);
-    EXPECT_EQ(mobileList.mobiles, nullptr);
+    shell.currentScreen = ScreenId::MainMenu;
+    shell.keyState = nullptr;
 }
 
 TEST_F(Play, EnemyContactSwitchesToTheDeathFadeOneTickLater)
@@ -264,15 +278,13 @@ TEST_F(Play, EnemyContactSwitchesToTheDeathFadeOneTickLater)
     enemy.x = 149.9f;
     enemy.y = player.playerY + 0.5f;
     playState.playTimer = 5990;   // the contact tick still releases the next enemy
-    tick();
+    EXPECT_FALSE(fullTick().playerHit);   // the contact is noticed by the next tick
     EXPECT_TRUE(scoreState.playerHit);
-    EXPECT_EQ(shell.currentScreen, ScreenId::Playing);
     EXPECT_EQ(playState.playTimer, 0);
     EXPECT_EQ(mobileCount(MobileKind::Enemy), 2);
     keys[SDLK_d] = 1;
-    tick();
-    EXPECT_EQ(shell.currentScreen, ScreenId::DeathFade);
-    EXPECT_EQ(nameEntry.deathTime, 20);
+    EXPECT_TRUE(fullTick().playerHit);
+    EXPECT_EQ(playState.playTimer, 20);
     EXPECT_FLOAT_EQ(player.playerX, 150.0f);   // nothing moves once the hit is noticed
 }
 
@@ -291,7 +303,7 @@ TEST(PlayAtTheSliderCorners, GamesStayInsideTheirWorld)
         {{3000, 3000, 50, 800, 20000}, "widest and highest, densest"},
     };
     SDL_Surface* surface = testing_support::makeSurface(640, 400);
-    shell.screen = surface;
+    display.screen = surface;
     uint8_t keys[SDLK_LAST] = {};
     for (const Corner& corner : corners) {
         SCOPED_TRACE(corner.name);
@@ -302,12 +314,13 @@ TEST(PlayAtTheSliderCorners, GamesStayInsideTheirWorld)
         const int w = corner.settings.worldWidth;
         const int h = corner.settings.worldHeight;
         int enemiesSeen = 0;
-        for (int tick = 0; tick < 600 && shell.currentScreen == ScreenId::Playing; ++tick) {
+        bool hit = false;
+        for (int tick = 0; tick < 600 && !hit; ++tick) {
             keys[SDLK_d] = (tick / 90) % 2 == 0;
             keys[SDLK_a] = !keys[SDLK_d];
             keys[SDLK_w] = tick % 40 < 5;
             if (tick % 60 == 30) shoot(tick % 640, (tick * 7) % 400);
-            playTick(tick % 200 < 20, keys);
+            hit = playTick(tick % 200 < 20, keys).playerHit;
             ASSERT_GE(player.playerX, 0.0f) << tick;
             ASSERT_LT(player.playerX + playerWidth, static_cast<float>(w)) << tick;
             ASSERT_GE(player.playerY, 0.0f) << tick;
@@ -321,8 +334,7 @@ TEST(PlayAtTheSliderCorners, GamesStayInsideTheirWorld)
         }
     }
     scoreState.playerHit = false;
-    shell.currentScreen = ScreenId::MainMenu;
     freeMobiles();
-    shell.screen = nullptr;
+    display.screen = nullptr;
     SDL_FreeSurface(surface);
 }

@@ -46,8 +46,8 @@ TEST_F(Pointer, IsA21SquareCentredOnThePointerInItsColour)
     for (const Case c : {Case{false, yellow, grey}, Case{true, grey, yellow}}) {
         SCOPED_TRACE(c.slow);
         testing_support::fillSurface(surface_, 0, 0, 0);
-        shell.mouseX = 500;
-        shell.mouseY = 400;
+        display.mouseX = 500;
+        display.mouseY = 400;
         drawPointer(c.slow);
         int minX, minY, maxX, maxY;
         ASSERT_TRUE(boundsOf(c.colour, minX, minY, maxX, maxY));
@@ -62,8 +62,8 @@ TEST_F(Pointer, IsA21SquareCentredOnThePointerInItsColour)
 
 TEST_F(Pointer, IsClippedAtTheScreenCorners)
 {
-    shell.mouseX = 0;
-    shell.mouseY = 0;
+    display.mouseX = 0;
+    display.mouseY = 0;
     drawPointer(false);
     int minX, minY, maxX, maxY;
     ASSERT_TRUE(boundsOf(yellow, minX, minY, maxX, maxY));
@@ -74,8 +74,8 @@ TEST_F(Pointer, IsClippedAtTheScreenCorners)
     EXPECT_EQ(count(yellow), 11 * 11);
 
     testing_support::fillSurface(surface_, 0, 0, 0);
-    shell.mouseX = 999;
-    shell.mouseY = 799;
+    display.mouseX = 999;
+    display.mouseY = 799;
     drawPointer(false);
     ASSERT_TRUE(boundsOf(yellow, minX, minY, maxX, maxY));
     EXPECT_EQ(minX, 989);

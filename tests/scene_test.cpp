@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "game/mobiles.hpp"
+#include "game/play.hpp"
 #include "game/player.hpp"
 #include "render/box.hpp"
 #include "render/camera.hpp"
 #include "render/particles.hpp"
-#include "render/scene.hpp"
+#include "game/scene.hpp"
 #include "testSupport.hpp"
 #include "world/grid.hpp"
 #include "world/generator.hpp"
@@ -121,7 +122,7 @@ TEST_F(Scene, ColumnsArePaintedFromBothEdgesTowardTheEye)
         for (int x = 1; x <= lastOnScreen; ++x) block(x, 12);
         aimCamera(c.camX, 20.5f);
         painted.clear();
-        renderWorld(0);
+        renderWorld();
         ASSERT_LT(camera.windowMinX, 1);
         ASSERT_GT(camera.windowMaxX, 20);
         ASSERT_LT(camera.windowMaxX, worldSize - 1);
@@ -141,7 +142,7 @@ TEST_F(Scene, RowsArePaintedFromTheTopDownThenFromTheBottomUp)
 {
     // Window rows 3..37 around camY 20.5; single blocks on the even rows of column 15 that are on screen.
     for (int y = 8; y <= 32; y += 2) block(15, y);
-    renderWorld(0);
+    renderWorld();
     ASSERT_EQ(camera.windowMinY, 3);
     ASSERT_EQ(camera.windowMaxY, 37);
     std::vector<int> rows;
@@ -162,7 +163,7 @@ TEST_F(Scene, MergedStacksStopAtTheEyeRow)
         block(15, y);
         block(16, y);
     }
-    renderWorld(0);
+    renderWorld();
     // Each box as (first cell walked, lowest row, rows), the rows read from its front face's pixels.
     using Stack = std::vector<std::array<int, 3>>;
     auto stacksOf = [](int column) {
@@ -375,7 +376,7 @@ TEST_F(Scene, MobileAndPlayerPiecesAreClippedToTheirCellsAndHiddenByTerrain)
     player.playerY = 7.5f;
     block(21, 8);
     cellAt(20, 8) = CellCode::BlueCube;
-    renderWorld(0);
+    renderWorld();
     std::set<std::pair<int, int>> enemyCells, playerCells;
     for (const Painted& p : fronts()) {
         if (!(p.colour == mobileFront)) continue;
@@ -395,7 +396,7 @@ TEST_F(Scene, ParticlesFollowTheCellsOfTheirColumnUnclipped)
     // Particles beyond the screen's columns sit above the window: they move but are not drawn.
     particleTable.particlesPerColumn = 1;
     for (int x = 0; x < worldSize; ++x) particleTable.particles.push_back({x <= lastOnScreen ? 14.0f : 39.5f, 1.0f, 0.1f, 0.002f});
-    renderWorld(0);
+    renderWorld();
     // Expected: each drawn column's block (if any), then its particle.
     std::vector<int> expected;
     auto visit = [&](int x) {
@@ -416,7 +417,8 @@ TEST_F(Scene, ParticlesFollowTheCellsOfTheirColumnUnclipped)
     EXPECT_EQ(seen, expected);
     // A step of 0 moved nothing; a step of 20 moves the drawn columns only.
     for (int x = 0; x < worldSize; ++x) EXPECT_FLOAT_EQ(particleTable.particles[x].y, x <= lastOnScreen ? 14.0f : 39.5f);
-    renderWorld(20);
+    stepSceneParticles(20);
+    renderWorld();
     for (int x = 0; x < worldSize; ++x) {
         const bool drawn = x >= camera.windowMinX && x <= camera.windowMaxX;
         const float start = x <= lastOnScreen ? 14.0f : 39.5f;
@@ -445,8 +447,8 @@ namespace {
 
 void paintWithSdlGfx(Face, const int16_t* xs, const int16_t* ys, Rgba c)
 {
-    filledPolygonRGBA(shell.screen, xs, ys, 4, c.r, c.g, c.b, c.a);
-    aapolygonRGBA(shell.screen, xs, ys, 4, c.r, c.g, c.b, c.a);
+    filledPolygonRGBA(display.screen, xs, ys, 4, c.r, c.g, c.b, c.a);
+    aapolygonRGBA(display.screen, xs, ys, 4, c.r, c.g, c.b, c.a);
 }
 
 }  // namespace
@@ -474,7 +476,7 @@ TEST(SceneLook, DefaultWorldLooksAsWithSdlGfxFacesAndAWholeClear)
     std::vector<Mobile> crowd(60);
     int density = -1;
     for (const View& view : views) {
-        shell.screen = ours;   // the view is sized from the screen
+        display.screen = ours;   // the view is sized from the screen
         if (view.density != density) {
             std::srand(12345);
             GameSettings settings;
@@ -507,14 +509,14 @@ TEST(SceneLook, DefaultWorldLooksAsWithSdlGfxFacesAndAWholeClear)
                                  " at " + std::to_string(eyeX) + (view.crowd ? " crowd" : "") + (view.holes ? " holes" : "");
 
         // The reference: a whole clear, and every face filled and outlined by SDL_gfx.
-        shell.screen = reference;
+        display.screen = reference;
         SDL_FillRect(reference, nullptr, background);
         boxDrawing.paintFace = paintWithSdlGfx;
-        renderWorld(0);
+        renderWorld();
         boxDrawing.paintFace = nullptr;
 
         // The game's own: the clear that leaves the terrain's front faces, and the fast fills.
-        shell.screen = ours;
+        display.screen = ours;
         SDL_FillRect(ours, nullptr, stale);
         clearAroundTerrain(background);
         // What it should leave: pixel by pixel, the front face of every Block cell on screen, each
@@ -542,14 +544,14 @@ TEST(SceneLook, DefaultWorldLooksAsWithSdlGfxFacesAndAWholeClear)
         }
         EXPECT_EQ(wronglySkipped, 0) << name;
         EXPECT_EQ(wronglyCleared, 0) << name;
-        renderWorld(0);
+        renderWorld();
         EXPECT_EQ(testing_support::differingPixels(ours, reference), 0) << name;
         if (view.distance <= 25.0f) {
             EXPECT_GT(skipped, 100000) << name;
         }
     }
     mobileList.mobiles = nullptr;
-    shell.screen = nullptr;
+    display.screen = nullptr;
     camera = Camera{};
     freeViewCache();
     SDL_FreeSurface(ours);

@@ -61,9 +61,10 @@ TEST_F(SettingsDraw, DragSetsOnlyTheSliderWhoseBandHoldsThePointer)
     };
     for (const Case& c : cases) {
         settings = GameSettings{};
-        shell.mouseX = c.x;
-        shell.mouseY = c.y;
-        drawSettings(0, settings, c.drag);
+        display.mouseX = c.x;
+        display.mouseY = c.y;
+        drawSettings(settings);
+        if (c.drag) dragSliders(settings);
         EXPECT_EQ(settings.worldWidth, c.expected.worldWidth) << c.x << "," << c.y;
         EXPECT_EQ(settings.worldHeight, c.expected.worldHeight) << c.x << "," << c.y;
         EXPECT_EQ(settings.particleDensity, c.expected.particleDensity) << c.x << "," << c.y;
@@ -72,12 +73,30 @@ TEST_F(SettingsDraw, DragSetsOnlyTheSliderWhoseBandHoldsThePointer)
     }
 }
 
+TEST(SettingsScreen, RowsPlaceLabelLineAndDragBand)
+{
+    struct Case {
+        int row, labelY, lineY;
+    };
+    // Lines 13 % apart from 25 %; each label 3.9 % above its line, truncated; bands 6 % either side.
+    const Case cases[] = {{0, 21, 25}, {1, 34, 38}, {2, 47, 51}, {3, 60, 64}, {4, 73, 77}};
+    for (const Case& c : cases) {
+        const SliderPlace place = sliderPlace(c.row);
+        EXPECT_EQ(place.labelY, c.labelY) << c.row;
+        EXPECT_EQ(place.lineY, c.lineY) << c.row;
+        EXPECT_EQ(place.band.cx, 50);
+        EXPECT_EQ(place.band.cy, c.lineY);
+        EXPECT_EQ(place.band.hw, 50);
+        EXPECT_EQ(place.band.hh, 6);
+    }
+}
+
 TEST_F(SettingsDraw, KnobsStandWhereTheirValuesPutThem)
 {
     settings.particleDensity = 60;   // outside the range, as a save may hold it
-    shell.mouseX = 0;
-    shell.mouseY = 0;
-    drawSettings(0, settings, false);
+    display.mouseX = 0;
+    display.mouseY = 0;
+    drawSettings(settings);
     // Defaults: width 2000 -> x = 10 * (1990 * 40 / 2990 + 30) = 566.2, at y = 200.
     EXPECT_EQ(sliderKnobX(0, 2000, 1000), 566);
     EXPECT_EQ(pixel(566, 200), 0xFFFFFFu);
@@ -110,7 +129,7 @@ TEST_F(SettingsDraw, FarOffKnobsWrapAsSixteenBitCoordinates)
     // Interval 2,900,000 on a 1024-pixel screen: the knob is drawn at x = 716 on the last line (y = 77 %).
     useScreen(1024, 768);
     settings.enemyInterval = 2900000;
-    drawSettings(0, settings, false);
+    drawSettings(settings);
     const int y = 77 * 768 / 100;
     EXPECT_EQ(pixel(716, y + 15), 0xFFFFFFu);   // below the line, inside the radius
     EXPECT_EQ(pixel(716 + 25, y + 15), 0u);

@@ -78,12 +78,12 @@ public:
         testing_support::startDummyVideo();
         surface_ = testing_support::makeSurface(1000, 800);
         testing_support::fillSurface(surface_, 0, 0, 0);
-        shell.screen = surface_;
+        display.screen = surface_;
         shell.currentScreen = ScreenId::MainMenu;
-        shell.mouseX = 0;
-        shell.mouseY = 0;
+        display.mouseX = 0;
+        display.mouseY = 0;
         shell.leftHeld = shell.rightHeld = shell.clickConsumed = false;
-        shell.backgroundColour = SDL_MapRGB(surface_->format, 40, 0, 0);
+        display.backgroundColour = SDL_MapRGB(surface_->format, 40, 0, 0);
         scoreState.playerHit = false;
         pauseMenu = PauseMenu{};
     }
@@ -91,7 +91,7 @@ public:
     {
         scoreState.playerHit = false;
         freeTextSurface();
-        shell.screen = nullptr;
+        display.screen = nullptr;
         SDL_FreeSurface(surface_);
         shell.currentScreen = ScreenId::MainMenu;
     }
@@ -186,8 +186,8 @@ TEST(Shell, AClickIsTestedAtTheLastMotionPosition)
     route(motion(500, itemY[0]));
     route(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 500, itemY[5]));
     EXPECT_EQ(shell.currentScreen, ScreenId::NewGame);
-    EXPECT_EQ(shell.mouseX, 500);
-    EXPECT_EQ(shell.mouseY, itemY[0]);
+    EXPECT_EQ(display.mouseX, 500);
+    EXPECT_EQ(display.mouseY, itemY[0]);
 }
 
 TEST(Shell, OtherButtonsAndTheQuitRequestChangeNothing)
@@ -483,6 +483,7 @@ TEST(Shell, EveryPixelOfAPlayFrameIsClearedOrPainted)
     std::srand(5);
     newGame(GameSettings{300, 300, 3, 450, 6000});
     startPlay();
+    shell.currentScreen = ScreenId::Playing;
     // The first frame of the zoom, and one from after it with the player run off to the right.
     for (const int ticks : {1, 80}) {
         Uint8 keys[SDLK_LAST] = {};

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include "app/shell.hpp"
+#include "base/display.hpp"
 #include "render/box.hpp"
 #include "ui/text.hpp"
 
@@ -161,7 +162,7 @@ protected:
     void SetUp() override { useScreen(1000, 800); }
     void TearDown() override
     {
-        shell.screen = nullptr;
+        display.screen = nullptr;
         if (surface_ != nullptr) SDL_FreeSurface(surface_);
         surface_ = nullptr;
     }
@@ -171,7 +172,7 @@ protected:
         if (surface_ != nullptr) SDL_FreeSurface(surface_);
         surface_ = testing_support::makeSurface(width, height);
         testing_support::fillSurface(surface_, 0, 0, 0);
-        shell.screen = surface_;
+        display.screen = surface_;
     }
     Uint32 pixel(int x, int y) const { return testing_support::pixelAt(surface_, x, y); }
     SDL_Surface* surface_ = nullptr;

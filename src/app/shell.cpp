@@ -5,38 +5,37 @@
 #include <cstring>
 #include <ctime>
 #include "app/framePresent.hpp"
-#include "app/keyNames.hpp"
 #include "app/menuBackdrop.hpp"
 #include "app/runtimeDefaults.hpp"
 #include "app/tickSchedule.hpp"
+#include "base/display.hpp"
+#include "base/tick.hpp"
 #include "game/mobiles.hpp"
 #include "game/play.hpp"
+#include "game/scene.hpp"
 #include "game/score.hpp"
 #include "persist/leaderboard.hpp"
 #include "persist/leaderboardScreen.hpp"
 #include "persist/loadMenu.hpp"
 #include "persist/saveFile.hpp"
 #include "render/particles.hpp"
-#include "render/scene.hpp"
 #include "render/viewCache.hpp"
 #include "ui/deathScreen.hpp"
 #include "ui/helpScreen.hpp"
-#include "ui/layout.hpp"
+#include "ui/keyNames.hpp"
 #include "ui/mainMenu.hpp"
 #include "ui/nameEntry.hpp"
 #include "ui/pauseMenu.hpp"
 #include "ui/pointer.hpp"
 #include "ui/settingsScreen.hpp"
 #include "ui/text.hpp"
-#include "world/generator.hpp"
 #include "world/grid.hpp"
 #include "world/palette.hpp"
 #include "world/settings.hpp"
 
-namespace {
+Shell shell;
 
-constexpr Uint32 tickInterval = 20;   // ms of game time per tick
-constexpr int menuStepMs = 20;        // particle step of the menu screens
+namespace {
 
 // Set by a stop signal; the event loop then ends the game as if it had been quit.
 volatile sig_atomic_t stopRequested = 0;
@@ -91,53 +90,110 @@ bool isEscapePress(const SDL_Event& event)
     return std::strcmp(keyNameForCharacter(event.key.keysym.unicode), "escape") == 0;
 }
 
-bool backClicked()
+// What changes on the way besides the screen: the rows of the transition table name these.
+void consumeClick() { shell.clickConsumed = true; }   // the press that opened the settings drags nothing
+void showLeaderboard() { readLeaderboard(); }
+void leaveLoadMenu() { forgetFailedLoad(); }
+void resumePlay() { renderScoreText(); }            // the menus' texts replaced the score's surface
+void pausePlay() { clearSaveNote(); }
+void saveFromPause() { noteSave(saveGame(gameSettings)); }
+void leavePlay() { resetMenuBackdrop(); }
+
+void beginFade()
 {
-    return hitTest(backButtonTarget);
+    startDeathFade();
+    clearName();
 }
 
-void resumePlay()
+void recordScore()
 {
-    shell.currentScreen = ScreenId::Playing;
-    renderScoreText();
+    appendLeaderboardEntry(enteredName(), scoreState.score);
 }
 
-void clickMainMenu(bool& clickConsumed)
+void finishGame()
 {
-    if (hitTest(mainMenuTargets[0])) {
-        shell.currentScreen = ScreenId::NewGame;
-    } else if (hitTest(mainMenuTargets[1])) {
-        shell.currentScreen = ScreenId::LoadMenu;
-    } else if (hitTest(mainMenuTargets[2])) {
-        shell.currentScreen = ScreenId::SettingsMenu;
-        clickConsumed = true;
-    } else if (hitTest(mainMenuTargets[3])) {
-        readLeaderboard();
-        shell.currentScreen = ScreenId::LeaderboardScreen;
-    } else if (hitTest(mainMenuTargets[4])) {
-        shell.currentScreen = ScreenId::HelpScreen;
-    } else if (hitTest(mainMenuTargets[5])) {
-        shell.currentScreen = ScreenId::Quit;
-    }
+    scoreState.playerHit = false;
+    resetMenuBackdrop();
+    recordScore();
 }
 
-void clickPauseMenu()
+struct Transition {
+    ScreenId from;
+    ScreenEvent event;
+    ScreenId to;
+    void (*enter)();   // null: nothing but the screen changes
+};
+
+// Every transition of the screen flow. NewGame and StartLoaded prepare a game in their one tick.
+// A stop signal ends the game on every screen; on the last two its row records the score first.
+constexpr Transition transitions[] = {
+    {ScreenId::MainMenu, ScreenEvent::NewGameChosen, ScreenId::NewGame, nullptr},
+    {ScreenId::MainMenu, ScreenEvent::LoadChosen, ScreenId::LoadMenu, nullptr},
+    {ScreenId::MainMenu, ScreenEvent::SettingsChosen, ScreenId::SettingsMenu, consumeClick},
+    {ScreenId::MainMenu, ScreenEvent::LeaderboardChosen, ScreenId::LeaderboardScreen, showLeaderboard},
+    {ScreenId::MainMenu, ScreenEvent::HelpChosen, ScreenId::HelpScreen, nullptr},
+    {ScreenId::MainMenu, ScreenEvent::QuitChosen, ScreenId::Quit, nullptr},
+    {ScreenId::MainMenu, ScreenEvent::EscapePressed, ScreenId::Quit, nullptr},
+
+    {ScreenId::SettingsMenu, ScreenEvent::BackChosen, ScreenId::MainMenu, nullptr},
+    {ScreenId::SettingsMenu, ScreenEvent::EscapePressed, ScreenId::MainMenu, nullptr},
+    {ScreenId::HelpScreen, ScreenEvent::BackChosen, ScreenId::MainMenu, nullptr},
+    {ScreenId::HelpScreen, ScreenEvent::EscapePressed, ScreenId::MainMenu, nullptr},
+    {ScreenId::LeaderboardScreen, ScreenEvent::BackChosen, ScreenId::MainMenu, nullptr},
+    {ScreenId::LeaderboardScreen, ScreenEvent::EscapePressed, ScreenId::MainMenu, nullptr},
+
+    {ScreenId::LoadMenu, ScreenEvent::BackChosen, ScreenId::MainMenu, leaveLoadMenu},
+    {ScreenId::LoadMenu, ScreenEvent::EscapePressed, ScreenId::MainMenu, leaveLoadMenu},
+    {ScreenId::LoadMenu, ScreenEvent::SaveLoaded, ScreenId::StartLoaded, nullptr},
+
+    {ScreenId::NewGame, ScreenEvent::GameReady, ScreenId::Playing, nullptr},
+    {ScreenId::NewGame, ScreenEvent::EscapePressed, ScreenId::MainMenu, nullptr},
+    {ScreenId::StartLoaded, ScreenEvent::GameReady, ScreenId::Playing, nullptr},
+    {ScreenId::StartLoaded, ScreenEvent::EscapePressed, ScreenId::MainMenu, nullptr},
+
+    {ScreenId::Playing, ScreenEvent::EscapePressed, ScreenId::PauseMenu, pausePlay},
+    {ScreenId::Playing, ScreenEvent::PlayerHit, ScreenId::DeathFade, beginFade},
+
+    {ScreenId::PauseMenu, ScreenEvent::ResumeChosen, ScreenId::Playing, resumePlay},
+    {ScreenId::PauseMenu, ScreenEvent::EscapePressed, ScreenId::Playing, resumePlay},
+    {ScreenId::PauseMenu, ScreenEvent::SaveChosen, ScreenId::PauseMenu, saveFromPause},
+    {ScreenId::PauseMenu, ScreenEvent::LoadChosen, ScreenId::LoadMenu, leavePlay},
+    {ScreenId::PauseMenu, ScreenEvent::MainMenuChosen, ScreenId::MainMenu, leavePlay},
+
+    {ScreenId::DeathFade, ScreenEvent::FadeOver, ScreenId::NameEntry, nullptr},
+    {ScreenId::DeathFade, ScreenEvent::EscapePressed, ScreenId::NameEntry, nullptr},
+    {ScreenId::DeathFade, ScreenEvent::StopRequested, ScreenId::Quit, recordScore},
+
+    {ScreenId::NameEntry, ScreenEvent::NameDone, ScreenId::MainMenu, finishGame},
+    {ScreenId::NameEntry, ScreenEvent::EscapePressed, ScreenId::MainMenu, finishGame},
+    {ScreenId::NameEntry, ScreenEvent::StopRequested, ScreenId::Quit, recordScore},
+};
+
+// What a left press reports on the current screen.
+ScreenEvent clickEvent()
 {
-    // The four targets do not overlap, so at most one of them acts.
-    if (hitTest(pauseMenuTargets[0])) resumePlay();
-    if (hitTest(pauseMenuTargets[1])) {
-        const bool ok = saveGame(gameSettings);
-        pauseMenu.justSaved = ok;
-        pauseMenu.saveFailed = !ok;
+    switch (shell.currentScreen) {
+    case ScreenId::MainMenu:
+        return clickedItem(mainMenuItems);
+    case ScreenId::SettingsMenu:
+    case ScreenId::HelpScreen:
+    case ScreenId::LeaderboardScreen:
+        return backButtonClicked();
+    case ScreenId::PauseMenu:
+        return clickedItem(pauseMenuItems);
+    case ScreenId::Playing:
+        if (!scoreState.playerHit) shoot(display.mouseX, display.mouseY);
+        return ScreenEvent::None;
+    case ScreenId::LoadMenu:
+        return clickLoadMenu();
+    case ScreenId::NameEntry:
+    case ScreenId::DeathFade:
+    case ScreenId::Quit:
+    case ScreenId::NewGame:
+    case ScreenId::StartLoaded:
+        return ScreenEvent::None;
     }
-    if (hitTest(pauseMenuTargets[2])) {
-        resetMenuBackdrop();
-        shell.currentScreen = ScreenId::LoadMenu;
-    }
-    if (hitTest(pauseMenuTargets[3])) {
-        resetMenuBackdrop();
-        shell.currentScreen = ScreenId::MainMenu;
-    }
+    return ScreenEvent::None;
 }
 
 }  // namespace
@@ -151,15 +207,15 @@ int runGame()
     const SDL_version* linked = SDL_Linked_Version();
     void* schedule = nullptr;
     if (timerDrifts(linked->major, linked->minor, linked->patch)) {
-        startTickSchedule(tickSchedule, tickInterval, SDL_GetTicks());
+        startTickSchedule(tickSchedule, tickMs, SDL_GetTicks());
         schedule = &tickSchedule;
     }
-    shell.timer = SDL_AddTimer(tickInterval, onTimer, schedule);
+    shell.timer = SDL_AddTimer(tickMs, onTimer, schedule);
     shell.keyState = SDL_GetKeyState(nullptr);
-    shell.backgroundColour = SDL_MapRGB(shell.screen->format, 40, 0, 0);
+    display.backgroundColour = SDL_MapRGB(display.screen->format, 40, 0, 0);
     resetMenuBackdrop();
     shell.currentScreen = ScreenId::MainMenu;
-    // The 20 ms tick wakes the wait on every screen, so a stop signal is seen within a tick.
+    // The tick wakes the wait on every screen, so a stop signal is seen within a tick.
     // The whole-game benchmark reads how many play ticks the loop keeps up with: every 50th is
     // printed with its time, as it happens, since a game that falls behind may drop the input
     // that would end it.
@@ -169,7 +225,10 @@ int runGame()
         SDL_Event event;
         std::memset(&event, 0, sizeof event);
         SDL_WaitEvent(&event);
-        if (stopRequested != 0) break;
+        if (stopRequested != 0) {
+            onStopRequest();
+            break;
+        }
         if (printTicks && event.type == SDL_USEREVENT && shell.currentScreen == ScreenId::Playing && ++playTicks % 50 == 0) {
             std::printf("play tick %u at %u ms\n", static_cast<unsigned>(playTicks), static_cast<unsigned>(SDL_GetTicks()));
             std::fflush(stdout);
@@ -212,9 +271,9 @@ SDL_Cursor* initVideo()
     int width = 0;
     int height = 0;
     chooseVideoMode(width, height);
-    shell.screen = SDL_SetVideoMode(width, height, 0, SDL_FULLSCREEN);
-    if (shell.screen == nullptr) failNoDisplay();
-    openFramePresent(shell.screen);
+    display.screen = SDL_SetVideoMode(width, height, 0, SDL_FULLSCREEN);
+    if (display.screen == nullptr) failNoDisplay();
+    openFramePresent(display.screen);
     SDL_WM_SetCaption("Tarkonya", "Dovrenka: Tarkonya");
     // An all-zero mask makes the system pointer invisible; the game draws its own.
     Uint8 data[128] = {0};
@@ -257,12 +316,12 @@ void routeEvent(const SDL_Event& event)
         }
         break;
     case SDL_MOUSEMOTION:
-        shell.mouseX = event.motion.x;
-        shell.mouseY = event.motion.y;
+        display.mouseX = event.motion.x;
+        display.mouseY = event.motion.y;
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT) {
-            onClick(shell.clickConsumed);
+            onClick();
             shell.leftHeld = true;
         } else if (event.button.button == SDL_BUTTON_RIGHT) {
             shell.rightHeld = true;
@@ -277,15 +336,15 @@ void routeEvent(const SDL_Event& event)
         }
         break;
     case SDL_USEREVENT: {
-        if (shell.screen == nullptr) break;
+        if (display.screen == nullptr) break;
         // For the frame, the screen may be the window's own framebuffer; every frame is drawn whole.
-        SDL_Surface* const video = shell.screen;
-        shell.screen = beginFrame(video);
+        SDL_Surface* const video = display.screen;
+        display.screen = beginFrame(video);
         // The play tick clears its own screen once its camera is set, around the terrain.
-        if (shell.currentScreen != ScreenId::Playing) SDL_FillRect(shell.screen, nullptr, shell.backgroundColour);
+        if (shell.currentScreen != ScreenId::Playing) SDL_FillRect(display.screen, nullptr, display.backgroundColour);
         onTick(shell.leftHeld, shell.rightHeld, shell.clickConsumed);
         presentFrame(video);
-        shell.screen = video;
+        display.screen = video;
         break;
     }
     default:
@@ -294,121 +353,102 @@ void routeEvent(const SDL_Event& event)
     }
 }
 
+void followEvent(ScreenEvent event)
+{
+    for (const Transition& row : transitions) {
+        if (row.from != shell.currentScreen || row.event != event) continue;
+        shell.currentScreen = row.to;
+        if (row.enter != nullptr) row.enter();
+        return;
+    }
+}
+
 void onTick(bool leftHeld, bool rightHeld, bool clickConsumed)
 {
     bool slow = false;
+    ScreenEvent event = ScreenEvent::None;
     switch (shell.currentScreen) {
     case ScreenId::MainMenu:
-        drawMainMenu(menuStepMs);
+        stepMenuParticles(tickMs);
+        drawMainMenu();
         break;
     case ScreenId::SettingsMenu:
-        drawSettings(menuStepMs, gameSettings, leftHeld && !clickConsumed);
+        stepMenuParticles(tickMs);
+        drawSettings(gameSettings);
+        if (leftHeld && !clickConsumed) dragSliders(gameSettings);
         break;
     case ScreenId::HelpScreen:
-        drawHelp(menuStepMs);
+        stepMenuParticles(tickMs);
+        drawHelp();
         break;
     case ScreenId::PauseMenu:
-        renderWorld(0);
+        // The frozen scene: a step of no time moves nothing, but a particle still on the ground
+        // (never drawn since the world was made) starts again at the top, as in every frame.
+        stepSceneParticles(0);
+        renderWorld();
         drawPauseMenu(pauseMenu.justSaved, pauseMenu.saveFailed);
         break;
-    case ScreenId::Playing:
-        slow = playTick(rightHeld, shell.keyState);
+    case ScreenId::Playing: {
+        const PlayTickResult tick = playTick(rightHeld, shell.keyState);
+        slow = tick.slow;
+        if (tick.playerHit) event = ScreenEvent::PlayerHit;
         break;
+    }
     case ScreenId::NameEntry:
-        drawNameEntry();
+        stepNameEntry();
+        drawNameEntry(scoreState.score);
         break;
     case ScreenId::DeathFade:
+        stepSceneParticles(0);
+        renderWorld();
+        if (stepDeathFade()) event = ScreenEvent::FadeOver;
         drawDeathFade();
         break;
     case ScreenId::LeaderboardScreen:
-        drawLeaderboard(menuStepMs);
+        stepMenuParticles(tickMs);
+        drawLeaderboard();
         break;
     case ScreenId::LoadMenu:
-        drawLoadMenu(menuStepMs);
+        stepMenuParticles(tickMs);
+        drawLoadMenu();
         break;
     case ScreenId::Quit:
         break;
     case ScreenId::NewGame:
         newGame(gameSettings);
         startPlay();
+        event = ScreenEvent::GameReady;
         break;
     case ScreenId::StartLoaded:
         startPlay();
+        event = ScreenEvent::GameReady;
         break;
     }
     if (!scoreState.playerHit) drawPointer(slow);
+    followEvent(event);
 }
 
-void onClick(bool& clickConsumed)
+void onClick()
 {
-    switch (shell.currentScreen) {
-    case ScreenId::MainMenu:
-        clickMainMenu(clickConsumed);
-        break;
-    case ScreenId::SettingsMenu:
-    case ScreenId::HelpScreen:
-    case ScreenId::LeaderboardScreen:
-        if (backClicked()) shell.currentScreen = ScreenId::MainMenu;
-        break;
-    case ScreenId::PauseMenu:
-        clickPauseMenu();
-        break;
-    case ScreenId::Playing:
-        if (!scoreState.playerHit) shoot(shell.mouseX, shell.mouseY);
-        break;
-    case ScreenId::LoadMenu:
-        clickLoadMenu();
-        break;
-    case ScreenId::NameEntry:
-    case ScreenId::DeathFade:
-    case ScreenId::Quit:
-    case ScreenId::NewGame:
-    case ScreenId::StartLoaded:
-        break;
-    }
+    followEvent(clickEvent());
 }
 
 void onEscape()
 {
-    switch (shell.currentScreen) {
-    case ScreenId::MainMenu:
-        shell.currentScreen = ScreenId::Quit;
-        break;
-    case ScreenId::SettingsMenu:
-    case ScreenId::HelpScreen:
-    case ScreenId::LeaderboardScreen:
-    case ScreenId::NewGame:
-    case ScreenId::StartLoaded:
-        shell.currentScreen = ScreenId::MainMenu;
-        break;
-    case ScreenId::LoadMenu:
-        leaveLoadMenu();
-        break;
-    case ScreenId::PauseMenu:
-        resumePlay();
-        break;
-    case ScreenId::Playing:
-        if (!scoreState.playerHit) {
-            shell.currentScreen = ScreenId::PauseMenu;
-            pauseMenu.justSaved = false;
-            pauseMenu.saveFailed = false;
-        }
-        break;
-    case ScreenId::NameEntry:
-        finishNameEntry();
-        break;
-    case ScreenId::DeathFade:
-        shell.currentScreen = ScreenId::NameEntry;
-        break;
-    case ScreenId::Quit:
-        break;
-    }
+    // Once the play has been hit, Escape waits for the fade that the next tick begins.
+    if (shell.currentScreen == ScreenId::Playing && scoreState.playerHit) return;
+    followEvent(ScreenEvent::EscapePressed);
 }
 
 void onKey(const SDL_Event& event)
 {
     if (shell.currentScreen != ScreenId::NameEntry) return;
-    editName(event.key.keysym.unicode);
+    if (editName(event.key.keysym.unicode)) followEvent(ScreenEvent::NameDone);
+}
+
+void onStopRequest()
+{
+    followEvent(ScreenEvent::StopRequested);
 }
 
 void teardown()

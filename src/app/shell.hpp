@@ -1,7 +1,33 @@
 #pragma once
-// The program's shell: start-up, the event loop with its 20 ms tick, the screen flow and teardown.
+// The program's shell: start-up, the event loop with its tick, the screen flow and teardown.
 #include <SDL.h>
-#include "app/shellState.hpp"
+#include "ui/screenEvent.hpp"
+
+enum class ScreenId : int {
+    MainMenu = 0,
+    SettingsMenu = 1,
+    HelpScreen = 2,
+    PauseMenu = 3,
+    Playing = 4,
+    NameEntry = 5,
+    DeathFade = 6,
+    LeaderboardScreen = 7,
+    LoadMenu = 8,
+    Quit = 9,
+    NewGame = 10,
+    StartLoaded = 11,
+};
+
+struct Shell {
+    ScreenId currentScreen = ScreenId::MainMenu;   // assigned only by the transition table
+    Uint8* keyState = nullptr;                     // the platform's keyboard state array
+    bool leftHeld = false;
+    bool rightHeld = false;
+    bool clickConsumed = false;                    // the held left press opened the settings screen
+    SDL_TimerID timer = nullptr;
+    SDL_Cursor* cursor = nullptr;
+};
+extern Shell shell;
 
 // Whole program: start-up, event loop, teardown; returns the exit status.
 int runGame();
@@ -13,13 +39,18 @@ void chooseVideoMode(int& width, int& height);
 Uint32 onTimer(Uint32 interval, void* schedule);
 // Routes one event to the handlers of the current screen.
 void routeEvent(const SDL_Event& event);
-// One frame of the current screen (without clearing or presenting).
+// Moves to the screen the transition table gives for the current screen and event, doing what the
+// row does on the way; an event the current screen has no row for changes nothing.
+void followEvent(ScreenEvent event);
+// One frame of the current screen (without clearing or presenting); follows what the screen reports.
 void onTick(bool leftHeld, bool rightHeld, bool clickConsumed);
-// A left press at the last motion position; may set clickConsumed.
-void onClick(bool& clickConsumed);
+// A left press at the last motion position.
+void onClick();
 // The Escape key was pressed.
 void onEscape();
 // Any other key press; acts only while a name is typed.
 void onKey(const SDL_Event& event);
+// A stop signal arrived: ends the game as the current screen's stop row says, then the loop ends.
+void onStopRequest();
 // Releases everything the run allocated, in the documented order, and shuts the platform down.
 void teardown();

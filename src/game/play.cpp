@@ -1,19 +1,22 @@
 #include "game/play.hpp"
 
-#include "app/shellState.hpp"
+#include "base/display.hpp"
+#include "base/tick.hpp"
 #include "game/mobiles.hpp"
 #include "game/player.hpp"
+#include "game/scene.hpp"
 #include "game/score.hpp"
 #include "render/camera.hpp"
-#include "render/scene.hpp"
-#include "ui/nameEntry.hpp"
+#include "render/particles.hpp"
+#include "world/generator.hpp"
+#include "world/grid.hpp"
+#include "world/palette.hpp"
 #include "world/settings.hpp"
 
 PlayState playState;
 
 namespace {
 
-constexpr int normalStepMs = 20;
 constexpr int slowStepMs = 6;
 constexpr int slowTicksPerPoint = 100;        // the 101st slow tick after a charge costs a point
 constexpr int enemyIntervalShrinkMs = 10;
@@ -35,21 +38,17 @@ bool slowMotionStep(bool rightHeld)
     return true;
 }
 
-bool playTick(bool rightHeld, const uint8_t* keys)
+PlayTickResult playTick(bool rightHeld, const uint8_t* keys)
 {
     const bool slow = slowMotionStep(rightHeld);
-    const int dt = slow ? slowStepMs : normalStepMs;
+    const int dt = slow ? slowStepMs : tickMs;
     playState.playTimer += dt;
     if (playState.introZoomActive) playState.introZoomActive = updateZoom(dt, false);
     // The scene shows the previous tick's positions: it is drawn before anything moves.
-    clearAroundTerrain(shell.backgroundColour);
-    renderWorld(dt);
-    if (scoreState.playerHit) {
-        nameEntry.deathTime = playState.playTimer;
-        clearName();
-        shell.currentScreen = ScreenId::DeathFade;
-        return slow;
-    }
+    clearAroundTerrain(display.backgroundColour);
+    stepSceneParticles(dt);
+    renderWorld();
+    if (scoreState.playerHit) return {slow, true};
     movePlayer(keys, dt);
     updateMobiles(dt);
     drawScore();
@@ -58,7 +57,23 @@ bool playTick(bool rightHeld, const uint8_t* keys)
         playState.playTimer = 0;
         if (playState.currentEnemyInterval > enemyIntervalFloorMs) playState.currentEnemyInterval -= enemyIntervalShrinkMs;
     }
-    return slow;
+    return {slow, false};
+}
+
+void newGame(const GameSettings& settings)
+{
+    setWorldSize(settings.worldWidth, settings.worldHeight);
+    allocateColumnPalettes();
+    setScore(10);
+    world.gravityPerMs2 = gravityFromSetting(settings.gravity);
+    const MotionLimits limits = playerMotionLimits();
+    allocateWorldGrid();
+    generateWorld(limits.maxRunSpeed, limits.jumpSpeed);
+    const int x0 = settings.worldWidth / 2;
+    placePlayer(static_cast<float>(x0), static_cast<float>(groundHeight(x0)));
+    setParticleCount(settings.particleDensity, false);
+    initParticles();
+    freeMobiles();
 }
 
 void startPlay()
@@ -70,7 +85,6 @@ void startPlay()
     // The first frame looks at the player, not at where the menu backdrop left the camera.
     const Box box = playerBox();
     followPlayer(box.x, box.y, box.sizeX);
-    shell.currentScreen = ScreenId::Playing;
 }
 
 void shoot(int mouseX, int mouseY)

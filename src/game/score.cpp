@@ -2,7 +2,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <cstdio>
-#include "app/shellState.hpp"
+#include "base/display.hpp"
 #include "ui/text.hpp"
 
 ScoreState scoreState;
@@ -26,7 +26,7 @@ void renderScoreText()
 
 void drawScore()
 {
-    if (text.textSurface == nullptr || shell.screen == nullptr) return;
+    if (text.textSurface == nullptr || display.screen == nullptr) return;
     SDL_Rect destination = {50, 30, 0, 0};
-    SDL_UpperBlit(text.textSurface, nullptr, shell.screen, &destination);
+    SDL_UpperBlit(text.textSurface, nullptr, display.screen, &destination);
 }

@@ -7,7 +7,7 @@
 #include "ui/helpScreen.hpp"
 #include "ui/text.hpp"
 
-void drawLeaderboard(int ms)
+void drawLeaderboard()
 {
     const Leaderboard& lb = leaderboard;
     for (int i = 0; i < lb.leaderboardCount && i < 7; ++i) {
@@ -23,5 +23,5 @@ void drawLeaderboard(int ms)
             drawText(line.c_str(), 50, 27 + 7 * i, FontSlot::Small);
     }
     drawBackButton();
-    drawMenuParticles(ms);
+    drawMenuParticles();
 }

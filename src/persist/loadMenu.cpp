@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/shellState.hpp"
 #include "persist/saveFile.hpp"
 #include "render/particles.hpp"
 #include "ui/helpScreen.hpp"
@@ -73,7 +72,7 @@ std::u16string saveRowLabel(long long age, int32_t score)
     return label;
 }
 
-void drawLoadMenu(int ms)
+void drawLoadMenu()
 {
     int64_t times[saveSlotCount] = {};
     int32_t scores[saveSlotCount] = {};
@@ -96,29 +95,26 @@ void drawLoadMenu(int ms)
         ++k;
     }
     drawBackButton();
-    drawMenuParticles(ms);
+    drawMenuParticles();
 }
 
-void leaveLoadMenu()
+void forgetFailedLoad()
 {
     loadMenu.failedSlot = -1;
-    shell.currentScreen = ScreenId::MainMenu;
 }
 
-void clickLoadMenu()
+ScreenEvent clickLoadMenu()
 {
-    if (hitTest(backButtonTarget)) {
-        leaveLoadMenu();
-        return;
-    }
-    // The rows use the flags of the last scan, as the drawing did.
+    if (backButtonClicked() == ScreenEvent::BackChosen) return ScreenEvent::BackChosen;
+    // The rows use the flags of the last scan, as the drawing did; the targets do not overlap.
+    ScreenEvent event = ScreenEvent::None;
     int k = 0;
     for (int n = 0; n < saveSlotCount; ++n) {
         if (!saveSlots.saveSlotUsed[n]) continue;
         if (hitTest(rowTarget(k))) {
             if (loadGame(gameSettings, n)) {
                 loadMenu.failedSlot = -1;
-                shell.currentScreen = ScreenId::StartLoaded;
+                event = ScreenEvent::SaveLoaded;
             } else {
                 loadMenu.failedSlot = n;
                 loadMenu.failedStamp = loadMenu.shownTimes[n];
@@ -130,4 +126,5 @@ void clickLoadMenu()
         }
         ++k;
     }
+    return event;
 }

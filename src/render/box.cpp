@@ -1,6 +1,6 @@
 #include "render/box.hpp"
 #include <algorithm>
-#include "app/shellState.hpp"
+#include "base/display.hpp"
 #include "render/camera.hpp"
 #include "render/faceFill.hpp"
 #include "render/faceOutline.hpp"
@@ -9,8 +9,6 @@ BoxDrawing boxDrawing;
 
 namespace {
 
-// SDL_gfx takes 16-bit coordinates and wraps larger ones silently.
-constexpr int safeCoordinate = 16000;
 // Anti-aliased outlines may tint the pixel next to an edge, so a face counts as off screen
 // only when it lies this far beyond the border.
 constexpr int offScreenMargin = 2;
@@ -30,9 +28,9 @@ constexpr FaceDef faceTable[5] = {
 
 void paintOnScreen(const int16_t* xs, const int16_t* ys, Rgba colour)
 {
-    if (shell.screen == nullptr) return;
-    fillPolygon(shell.screen, xs, ys, 4, colour);
-    if (!fillCoversOutline(xs, ys, colour)) outlinePolygon(shell.screen, xs, ys, 4, colour);
+    if (display.screen == nullptr) return;
+    fillPolygon(display.screen, xs, ys, 4, colour);
+    if (!fillCoversOutline(xs, ys, colour)) outlinePolygon(display.screen, xs, ys, 4, colour);
 }
 
 // Whether four pixel coordinates all lie before 0 or all at or past size, by the margin.
@@ -72,8 +70,8 @@ void drawBox(const Box& box, const BoxFaces& faces)
     const float z0 = box.z, z1 = box.z + box.sizeZ;
     // Eight corners take only four columns and four rows. When all columns lie beyond one side
     // of the screen every face is wholly off it, and the rows need not be worked out.
-    const int w = shell.screen != nullptr ? shell.screen->w : 0;
-    const int h = shell.screen != nullptr ? shell.screen->h : 0;
+    const int w = display.screen != nullptr ? display.screen->w : 0;
+    const int h = display.screen != nullptr ? display.screen->h : 0;
     int px[4], py[4];
     projectColumns(x0, x1, z0, z1, px);
     if (beyondOneEdge(px, w)) return;

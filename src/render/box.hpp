@@ -5,6 +5,10 @@
 
 enum class Face : int { Bottom = 0, Left = 1, Right = 2, Top = 3, Front = 4 };
 
+// SDL_gfx takes 16-bit coordinates and wraps larger ones silently: corners are kept within this
+// many pixels of the origin, and a screen past it is drawn clamped.
+inline constexpr int safeCoordinate = 16000;
+
 // Paints one face: four projected corners (already within the safe coordinate range) and its colour.
 using FacePainter = void (*)(Face face, const int16_t* xs, const int16_t* ys, Rgba colour);
 

@@ -1,6 +1,6 @@
 #include "render/camera.hpp"
 #include <algorithm>
-#include "app/shellState.hpp"
+#include "base/display.hpp"
 #include "render/viewCache.hpp"
 
 Camera camera;
@@ -11,8 +11,8 @@ namespace {
 constexpr float nearDistance = 0.05f;
 constexpr float nearHalfWidth = 0.07f;
 
-int screenWidth() { return shell.screen != nullptr ? shell.screen->w : 0; }
-int screenHeight() { return shell.screen != nullptr ? shell.screen->h : 0; }
+int screenWidth() { return display.screen != nullptr ? display.screen->w : 0; }
+int screenHeight() { return display.screen != nullptr ? display.screen->h : 0; }
 
 // Truncation toward zero that cannot overflow: a point at the eye's own depth projects to infinity.
 int truncPixel(float v)

@@ -1,6 +1,6 @@
 #pragma once
 // A cuboid as the drawing takes it: position, size, the three face colours and which faces to paint.
-#include "render/rgba.hpp"
+#include "base/rgba.hpp"
 
 struct Box {
     float x = 0.0f, y = 0.0f, z = 0.0f;

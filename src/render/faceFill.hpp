@@ -3,7 +3,7 @@
 // only the scanlines inside the clip rectangle and writes whole spans at once.
 #include <SDL.h>
 #include <cstdint>
-#include "render/rgba.hpp"
+#include "base/rgba.hpp"
 
 // Largest corner coordinate (either sign) the fast path takes; SDL_gfx's 16.16 edge arithmetic
 // stays within 32 bits up to here, farther corners go to SDL_gfx itself.

@@ -3,7 +3,7 @@
 // colour mapped once per outline instead of once per pixel.
 #include <SDL.h>
 #include <cstdint>
-#include "render/rgba.hpp"
+#include "base/rgba.hpp"
 
 // Outlines the polygon of n corners on surface in colour, pixel for pixel as aapolygonRGBA would.
 void outlinePolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour);

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <SDL.h>
-#include "app/shellState.hpp"
+#include "base/display.hpp"
 #include "render/box.hpp"
 #include "render/camera.hpp"
 #include "world/grid.hpp"
@@ -37,7 +37,7 @@ void drawLook(Particle& p)
 // Asks the cache for the screen rows the particle's box at column x will cover.
 void prefetchRows(float x, const Particle& p)
 {
-    const SDL_Surface* s = shell.screen;
+    const SDL_Surface* s = display.screen;
     if (s == nullptr || s->pixels == nullptr || s->format->BytesPerPixel != 4) return;
     const float z1 = p.z + p.size * 0.5f;
     int px[4], py[4];
@@ -86,35 +86,54 @@ void freeParticles()
     particleTable.columns = 0;
 }
 
-void drawParticleColumn(int column, int lowY, int highY, int stepMs)
+namespace {
+
+// The column's own particles, or null when the table has none for it (another world size or count).
+Particle* columnParticles(int column)
 {
     const int perColumn = particleTable.particlesPerColumn;
-    if (column < 0 || column >= world.worldWidth || perColumn <= 0) return;
-    // The table may have been built for another world size (or a different count) since.
-    if (column >= particleTable.columns) return;
+    if (column < 0 || column >= world.worldWidth || perColumn <= 0) return nullptr;
+    if (column >= particleTable.columns) return nullptr;
     const std::size_t first = static_cast<std::size_t>(column) * perColumn;
-    if (first + perColumn > particleTable.particles.size()) return;
+    if (first + perColumn > particleTable.particles.size()) return nullptr;
+    return particleTable.particles.data() + first;
+}
 
-    const BoxFaces allFaces;
+}  // namespace
+
+void stepParticleColumn(int column, int stepMs)
+{
+    Particle* own = columnParticles(column);
+    if (own == nullptr) return;
     const float step = static_cast<float>(stepMs);
+    for (int i = 0; i < particleTable.particlesPerColumn; ++i) {
+        Particle& p = own[i];
+        p.y = p.y - p.speed * step;
+        if (p.y <= 0.0f) {
+            p.y = static_cast<float>(world.worldHeight);
+            drawLook(p);
+        }
+    }
+}
+
+void drawParticleColumn(int column, int lowY, int highY)
+{
+    const Particle* own = columnParticles(column);
+    if (own == nullptr) return;
+    const int perColumn = particleTable.particlesPerColumn;
+    const BoxFaces allFaces;
     const float low = static_cast<float>(lowY), high = static_cast<float>(highY);
     const float x = static_cast<float>(column);
-    Particle* own = particleTable.particles.data() + first;
-    // In chunks: first every particle of the chunk moves (new looks drawn in order), then the
-    // shown ones are painted in order. Their screen rows are asked for while moving, so that the
-    // cache misses of a chunk's particles overlap instead of coming one after another.
+    // In chunks: first the shown particles of the chunk are picked, then painted in order. Their
+    // screen rows are asked for while picking, so that the cache misses of a chunk's particles
+    // overlap instead of coming one after another.
     constexpr int chunk = 64;
     int shown[chunk];
     for (int start = 0; start < perColumn; start += chunk) {
         const int end = std::min(perColumn, start + chunk);
         int count = 0;
         for (int i = start; i < end; ++i) {
-            Particle& p = own[i];
-            p.y = p.y - p.speed * step;
-            if (p.y <= 0.0f) {
-                p.y = static_cast<float>(world.worldHeight);
-                drawLook(p);
-            }
+            const Particle& p = own[i];
             // Strictly between the bounds, tested with one branch: most particles lie above lowY
             // at random, and a mispredicted test per particle would cost more than all the rest.
             if (std::min(p.y - low, high - p.y) > 0.0f) {
@@ -138,8 +157,14 @@ void drawParticleColumn(int column, int lowY, int highY, int stepMs)
     }
 }
 
-void drawMenuParticles(int stepMs)
+void stepMenuParticles(int stepMs)
 {
     const int n = viewColumnCount();
-    for (int j = 0; j < n; ++j) drawParticleColumn(j, 0, n, stepMs);
+    for (int j = 0; j < n; ++j) stepParticleColumn(j, stepMs);
+}
+
+void drawMenuParticles()
+{
+    const int n = viewColumnCount();
+    for (int j = 0; j < n; ++j) drawParticleColumn(j, 0, n);
 }

@@ -22,7 +22,11 @@ void setParticleCount(int value, bool absolute);
 void initParticles();
 // Releases the table.
 void freeParticles();
-// Moves the column's particles by stepMs and draws those strictly between lowY and highY.
-void drawParticleColumn(int column, int lowY, int highY, int stepMs);
-// The menus' backdrop: every view column, drawn between 0 and the column count.
-void drawMenuParticles(int stepMs);
+// Moves the column's particles down by stepMs; one that reaches the bottom starts at the top with a new look.
+void stepParticleColumn(int column, int stepMs);
+// Draws the column's particles that lie strictly between lowY and highY.
+void drawParticleColumn(int column, int lowY, int highY);
+// Moves the menus' backdrop, every view column, by stepMs.
+void stepMenuParticles(int stepMs);
+// Draws the menus' backdrop: every view column, between 0 and the column count.
+void drawMenuParticles();

@@ -4,14 +4,19 @@
 
 void drawBackButton()
 {
-    drawMenuItem(backButtonText, backButtonTarget);
+    drawItem(backButton);
 }
 
-void drawHelp(int ms)
+ScreenEvent backButtonClicked()
+{
+    return clickedItem({&backButton, 1});
+}
+
+void drawHelp()
 {
     for (int k = 0; helpLines[k][0] != 0; ++k) {
         drawText(helpLines[k], 50, 20 + 7 * k, FontSlot::Small);
     }
     drawBackButton();
-    drawMenuParticles(ms);
+    drawMenuParticles();
 }

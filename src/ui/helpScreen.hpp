@@ -1,6 +1,6 @@
 #pragma once
 // The help screen: eight lines of instructions and the back button.
-#include "ui/layout.hpp"
+#include "ui/menu.hpp"
 
 inline constexpr char16_t helpLines[9][150] = {
     u"Ebben a játékban pontokat szerezni és költeni",
@@ -14,11 +14,12 @@ inline constexpr char16_t helpLines[9][150] = {
     u"",
 };
 
-inline constexpr char16_t backButtonText[] = u"Visszalépés";
 // The back button of the settings, help, leaderboard and load screens.
-inline constexpr ClickTarget backButtonTarget{50, 87, 15, 4};
+inline constexpr MenuItem backButton{u"Visszalépés", {50, 87, 15, 4}, ScreenEvent::BackChosen};
 
 // Draws "Visszalépés" at its target, highlighted under the pointer.
 void drawBackButton();
-// Draws the help screen and advances its particles by ms.
-void drawHelp(int ms);
+// BackChosen when the pointer is over the back button, else None.
+ScreenEvent backButtonClicked();
+// Draws the help screen with its particles.
+void drawHelp();

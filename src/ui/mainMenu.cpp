@@ -2,12 +2,10 @@
 #include "render/particles.hpp"
 #include "ui/text.hpp"
 
-void drawMainMenu(int ms)
+void drawMainMenu()
 {
     drawText(u"Tarkonya", 50, 20, FontSlot::Title);
-    for (int k = 0; mainMenuItems[k][0] != 0; ++k) {
-        drawMenuItem(mainMenuItems[k], mainMenuTargets[k]);
-    }
+    for (const MenuItem& item : mainMenuItems) drawItem(item);
     // The cubes fall in front of the text.
-    drawMenuParticles(ms);
+    drawMenuParticles();
 }

@@ -1,14 +1,16 @@
 #pragma once
-// The main menu: title, six items and the drifting particles.
-#include "ui/layout.hpp"
+// The main menu: title, its items and the drifting particles.
+#include "ui/menu.hpp"
 
-inline constexpr char16_t mainMenuItems[7][50] = {
-    u"Indítás", u"Betöltés", u"Beállítások", u"Ranglista", u"Leírás", u"Kilépés", u"",
-};
-// Where each item is drawn and clicked, in the order of the texts.
-inline constexpr ClickTarget mainMenuTargets[6] = {
-    {50, 42, 15, 4}, {50, 51, 15, 4}, {50, 60, 15, 4}, {50, 69, 15, 4}, {50, 78, 15, 4}, {50, 87, 15, 4},
+// Top to bottom; the drawing, the clicks and the shell's dispatch all read this table.
+inline constexpr MenuItem mainMenuItems[] = {
+    {u"Indítás", {50, 42, 15, 4}, ScreenEvent::NewGameChosen},
+    {u"Betöltés", {50, 51, 15, 4}, ScreenEvent::LoadChosen},
+    {u"Beállítások", {50, 60, 15, 4}, ScreenEvent::SettingsChosen},
+    {u"Ranglista", {50, 69, 15, 4}, ScreenEvent::LeaderboardChosen},
+    {u"Leírás", {50, 78, 15, 4}, ScreenEvent::HelpChosen},
+    {u"Kilépés", {50, 87, 15, 4}, ScreenEvent::QuitChosen},
 };
 
-// Draws the main menu and advances its particles by ms.
-void drawMainMenu(int ms);
+// Draws the main menu with its particles.
+void drawMainMenu();

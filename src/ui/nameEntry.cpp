@@ -5,11 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/keyNames.hpp"
-#include "app/menuBackdrop.hpp"
-#include "app/shellState.hpp"
-#include "game/score.hpp"
-#include "persist/leaderboard.hpp"
+#include "base/display.hpp"
+#include "base/tick.hpp"
+#include "ui/keyNames.hpp"
 #include "ui/text.hpp"
 
 NameEntry nameEntry;
@@ -36,7 +34,7 @@ bool isNameChar(char16_t c)
     return false;
 }
 
-void editName(uint16_t unicode)
+bool editName(uint16_t unicode)
 {
     // Backspace and Return are told apart by the name of the key whose code equals the character.
     const char* keyName = keyNameForCharacter(unicode);
@@ -45,44 +43,43 @@ void editName(uint16_t unicode)
             --nameEntry.nameLength;
             nameEntry.nameBuffer[nameEntry.nameLength] = 0;
         }
-        return;
+        return false;
     }
-    if (std::strcmp(keyName, "return") == 0) {
-        finishNameEntry();
-        return;
-    }
+    if (std::strcmp(keyName, "return") == 0) return true;
     const char16_t c = static_cast<char16_t>(unicode);
-    if (!isNameChar(c)) return;
-    if (nameEntry.nameLength >= maxNameLength) return;   // the buffer is full: room for the terminator only
+    if (!isNameChar(c)) return false;
+    if (nameEntry.nameLength >= maxNameLength) return false;   // the buffer is full: room for the terminator only
     nameEntry.nameBuffer[nameEntry.nameLength] = c;
     ++nameEntry.nameLength;
     nameEntry.nameBuffer[nameEntry.nameLength] = 0;
+    return false;
 }
 
-std::u16string nameEntryLine()
+std::u16string nameEntryLine(int32_t score)
 {
     const char16_t* cursor = nameEntry.blinkTimer > 500 ? u"|" : u"";
     std::u16string message(cursor);
     message += u" vesztett, a pontszáma ";
-    for (char c : std::to_string(scoreState.score)) message += static_cast<char16_t>(c);
+    for (char c : std::to_string(score)) message += static_cast<char16_t>(c);
     message += u'.';
     return concatWide(nameEntry.nameBuffer, message.c_str());
 }
 
-void drawNameEntry()
+void stepNameEntry()
 {
-    SDL_Surface* s = shell.screen;
-    boxRGBA(s, 0, 0, static_cast<Sint16>(s->w), static_cast<Sint16>(s->h), 0, 0, 0, 255);
-    nameEntry.blinkTimer += 20;
+    nameEntry.blinkTimer += tickMs;
     if (nameEntry.blinkTimer > 1000) nameEntry.blinkTimer = 0;
-    const std::u16string line = nameEntryLine();
+}
+
+void drawNameEntry(int32_t score)
+{
+    SDL_Surface* s = display.screen;
+    boxRGBA(s, 0, 0, static_cast<Sint16>(s->w), static_cast<Sint16>(s->h), 0, 0, 0, 255);
+    const std::u16string line = nameEntryLine(score);
     drawText(line.c_str(), 50, 50, FontSlot::Normal);
 }
 
-void finishNameEntry()
+const char16_t* enteredName()
 {
-    shell.currentScreen = ScreenId::MainMenu;
-    scoreState.playerHit = false;
-    resetMenuBackdrop();
-    appendLeaderboardEntry(nameEntry.nameBuffer[0] != 0 ? nameEntry.nameBuffer : u"Névtelen", scoreState.score);
+    return nameEntry.nameBuffer[0] != 0 ? nameEntry.nameBuffer : u"Névtelen";
 }

@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <SDL_gfxPrimitives.h>
 
-#include "app/shellState.hpp"
+#include "base/display.hpp"
 #include "render/particles.hpp"
 #include "ui/helpScreen.hpp"
 #include "ui/layout.hpp"
@@ -11,13 +11,6 @@
 #include "world/settings.hpp"
 
 namespace {
-
-int32_t* sliderField(GameSettings& settings, int j)
-{
-    int32_t* fields[5] = {&settings.worldWidth, &settings.worldHeight, &settings.particleDensity,
-                          &settings.gravity, &settings.enemyInterval};
-    return fields[j];
-}
 
 // The drawing calls take 16-bit coordinates: a knob whose value (loaded from a save) lies far outside
 // the range is drawn where the low 16 bits of its whole pixel put it, wrapped, not clamped.
@@ -31,8 +24,8 @@ Sint16 wrappedCoordinate(double v)
 
 int sliderValueAt(int j, int x, int width)
 {
-    const int lo = sliderMin[j];
-    const int hi = sliderMax[j];
+    const int lo = sliders[j].min;
+    const int hi = sliders[j].max;
     if (width <= 0) return lo;
     const double offset = (double(x) - 0.3 * width) * (hi - lo) / (0.4 * width);
     if (offset <= 0.0) return lo;
@@ -42,30 +35,42 @@ int sliderValueAt(int j, int x, int width)
 
 int sliderKnobX(int j, int32_t value, int width)
 {
-    const double lo = sliderMin[j];
-    const double hi = sliderMax[j];
+    const double lo = sliders[j].min;
+    const double hi = sliders[j].max;
     return wrappedCoordinate(width / 100.0 * ((double(value) - lo) * 40.0 / (hi - lo) + 30.0));
 }
 
-void drawSettings(int ms, GameSettings& settings, bool drag)
+SliderPlace sliderPlace(int row)
 {
-    SDL_Surface* s = shell.screen;
+    const int lineY = 25 + 13 * row;
+    return {static_cast<int>((row - 0.3) * 13 + 25), lineY, {50, lineY, 50, 6}};
+}
+
+void drawSettings(const GameSettings& settings)
+{
+    SDL_Surface* s = display.screen;
     const int w = s->w;
     const int h = s->h;
     const Sint16 lineLeft = static_cast<Sint16>(0.3 * w);
     const Sint16 lineRight = static_cast<Sint16>(0.7 * w);
-    for (int j = 0; settingLabels[j][0] != 0; ++j) {
-        drawText(settingLabels[j], 50, static_cast<int>((j - 0.3) * 13 + 25), FontSlot::Small);
-        const Sint16 y = static_cast<Sint16>((25 + 13 * j) * h / 100);
-        const Sint16 knob = static_cast<Sint16>(sliderKnobX(j, *sliderField(settings, j), w));
+    for (int j = 0; j < sliderCount; ++j) {
+        const SliderPlace place = sliderPlace(sliders[j].row);
+        drawText(sliders[j].label, 50, place.labelY, FontSlot::Small);
+        const Sint16 y = static_cast<Sint16>(place.lineY * h / 100);
+        const Sint16 knob = static_cast<Sint16>(sliderKnobX(j, settings.*sliders[j].field, w));
         lineColor(s, lineLeft, y, lineRight, y, 0xFFFFFFFF);
         filledCircleColor(s, knob, y, 20, 0xFFFFFFFF);
         aacircleColor(s, knob, y, 20, 0xFFFFFFFF);
     }
-    if (drag) {
-        for (int j = 0; j < 5; ++j)
-            if (hitTest(50, 25 + 13 * j, 50, 6)) *sliderField(settings, j) = sliderValueAt(j, shell.mouseX, w);
-    }
     drawBackButton();
-    drawMenuParticles(ms);
+    drawMenuParticles();
+}
+
+void dragSliders(GameSettings& settings)
+{
+    if (display.screen == nullptr) return;
+    for (int j = 0; j < sliderCount; ++j) {
+        if (hitTest(sliderPlace(sliders[j].row).band))
+            settings.*sliders[j].field = sliderValueAt(j, display.mouseX, display.screen->w);
+    }
 }

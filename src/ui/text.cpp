@@ -1,7 +1,7 @@
 #include "ui/text.hpp"
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include "app/shellState.hpp"
+#include "base/display.hpp"
 #include "ui/layout.hpp"
 
 TextState text;
@@ -103,7 +103,7 @@ void drawText(const char16_t* s, int xPercent, int yPercent, FontSlot slot)
     if (font == nullptr || s == nullptr || s[0] == 0) return;
     const SDL_Color white = {255, 255, 255, 0};
     text.textSurface = TTF_RenderUNICODE_Blended(font, reinterpret_cast<const Uint16*>(s), white);
-    if (text.textSurface == nullptr || shell.screen == nullptr) return;
+    if (text.textSurface == nullptr || display.screen == nullptr) return;
     const int px = percentToPixels(xPercent, true);
     const int py = percentToPixels(yPercent, false);
     SDL_Rect destination;
@@ -111,7 +111,7 @@ void drawText(const char16_t* s, int xPercent, int yPercent, FontSlot slot)
     destination.y = static_cast<Sint16>(py - text.textSurface->h / 2);
     destination.w = 0;
     destination.h = 0;
-    SDL_UpperBlit(text.textSurface, nullptr, shell.screen, &destination);
+    SDL_UpperBlit(text.textSurface, nullptr, display.screen, &destination);
 }
 
 void drawMenuItem(const char16_t* s, int xPercent, int yPercent, int halfWidth, int halfHeight)

@@ -5,13 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/mobiles.hpp"
-#include "game/player.hpp"
-#include "game/score.hpp"
-#include "render/particles.hpp"
 #include "world/grid.hpp"
-#include "world/palette.hpp"
-#include "world/settings.hpp"
 
 GeneratorHooks generatorHooks;
 
@@ -139,20 +133,4 @@ void generateWorld(float a, float b)
         cellAt(0, y) = CellCode::Border;
         cellAt(width - 1, y) = CellCode::Border;
     }
-}
-
-void newGame(const GameSettings& settings)
-{
-    setWorldSize(settings.worldWidth, settings.worldHeight);
-    allocateColumnPalettes();
-    setScore(10);
-    world.gravityPerMs2 = gravityFromSetting(settings.gravity);
-    const MotionLimits limits = playerMotionLimits();
-    allocateWorldGrid();
-    generateWorld(limits.maxRunSpeed, limits.jumpSpeed);
-    const int x0 = settings.worldWidth / 2;
-    placePlayer(static_cast<float>(x0), static_cast<float>(groundHeight(x0)));
-    setParticleCount(settings.particleDensity, false);
-    initParticles();
-    freeMobiles();
 }

@@ -1,8 +1,6 @@
 #pragma once
-// The world generator: terrain, reachable platforms, blue cubes and the border; and a new game.
+// The world generator: terrain, reachable platforms, blue cubes and the border.
 #include <vector>
-
-struct GameSettings;
 
 // Which heights and distances a jump from a level can reach.
 struct ReachTable {
@@ -36,5 +34,3 @@ extern GeneratorHooks generatorHooks;
 ReachTable computeReachTable(float a, float b, float g);
 // Fills the allocated grid of the current size for the motion limits a and b.
 void generateWorld(float a, float b);
-// Builds a fresh game from the settings: world, palettes, score, player, particles, no mobiles.
-void newGame(const GameSettings& settings);

@@ -1,7 +1,7 @@
 #pragma once
 // Column palettes: three shades of one random orange-to-yellow hue per column.
 #include <vector>
-#include "render/rgba.hpp"
+#include "base/rgba.hpp"
 
 struct ColumnPalette {
     Rgba light;    // top faces

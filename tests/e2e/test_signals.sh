@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The operating system's stop requests: SIGINT, SIGTERM and SIGHUP end the game through its
-# teardown with status 0 on every kind of screen, and leave the save and the leaderboard as
-# they were; a signal the game was started with ignored stays ignored.
+# teardown with status 0 on every kind of screen and leave the save as it was. The leaderboard
+# stays as it was too, except on the death fade and the name entry, where the stop records the
+# score as Escape on the name entry would: with the name typed so far, or as "Névtelen". A signal
+# the game was started with ignored stays ignored.
 . "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2" 800 600
 
@@ -47,12 +49,15 @@ go_to() {
       sleep 1
       ;;
     fade) load_deadly ;;
-    name)
+    name | name-typed)
       load_deadly
       local i
       for i in $(seq 1 40); do
         shot poll
-        is_black poll && return 0
+        if is_black poll; then
+          [ "$1" = name ] || key K a t a
+          return 0
+        fi
         sleep 0.1
       done
       fail "no name entry after the fade"
@@ -60,9 +65,30 @@ go_to() {
   esac
 }
 
-# signal, screen, and how the game is started: Ctrl+C reaches a game started from a terminal
-# with SIGINT at its default, which a background job of this script does not have.
-while read -r sig screen start <&3; do
+# check_board SCREEN NAME: rang.lst is as it was, followed by NAME's line with a score when NAME
+# is not "-".
+check_board() {
+  if [ "$2" = "-" ]; then
+    cmp -s "$SCRATCH/rang.lst" "$SCRATCH/rang.orig" || fail "SIG$sig on $1 changed rang.lst"
+    return 0
+  fi
+  local lines
+  lines=$(wc -l <"$SCRATCH/rang.orig")
+  head -n "$lines" "$SCRATCH/rang.lst" | cmp -s - "$SCRATCH/rang.orig" ||
+    fail "SIG$sig on $1 changed the lines rang.lst had"
+  [ "$(wc -l <"$SCRATCH/rang.lst")" -eq $((lines + 1)) ] || fail "SIG$sig on $1: rang.lst gained no single line"
+  tail -n 1 "$SCRATCH/rang.lst" | LC_ALL=C grep -aqE "^$2,[0-9]+\$" ||
+    fail "SIG$sig on $1: rang.lst ends with \"$(tail -n 1 "$SCRATCH/rang.lst" | cat -v)\", not $2's score"
+  cp "$SCRATCH/rang.orig" "$SCRATCH/rang.lst"
+}
+
+NAMELESS=$(printf 'N\xe9vtelen')
+
+# signal, screen, the name rang.lst gains ("-": none), and how the game is started: Ctrl+C
+# reaches a game started from a terminal with SIGINT at its default, which a background job of
+# this script does not have.
+while read -r sig screen board start <&3; do
+  [ "$board" = nameless ] && board=$NAMELESS
   start_game "$SCRATCH" $start   # the command split into its words
   go_to "$screen"
   kill -0 "$GAME_PID" 2>/dev/null || fail "$screen: the game ended before SIG$sig"
@@ -70,15 +96,16 @@ while read -r sig screen start <&3; do
   wait_exit 1
   [ "$EXIT_STATUS" = "0" ] || fail "SIG$sig on $screen: exit status $EXIT_STATUS (within a second)"
   cmp -s "$SCRATCH/saves/game0.save" "$SCRATCH/save.orig" || fail "SIG$sig on $screen changed the save"
-  cmp -s "$SCRATCH/rang.lst" "$SCRATCH/rang.orig" || fail "SIG$sig on $screen changed rang.lst"
+  check_board "$screen" "$board"
   [ "$(ls "$SCRATCH/saves")" = game0.save ] || fail "SIG$sig on $screen left a file in saves/: $(ls "$SCRATCH/saves")"
   echo "ok: SIG$sig on $screen"
 done 3<<'EOF'
-TERM menu
-TERM play
-INT play env --default-signal=INT
-TERM fade
-HUP name
+TERM menu -
+TERM play -
+INT play - env --default-signal=INT
+TERM fade nameless
+HUP name nameless
+TERM name-typed Kata
 EOF
 
 # Started under nohup's rule (SIGHUP ignored), the game survives a hangup.
@@ -90,4 +117,4 @@ kill -s TERM "$GAME_PID"
 wait_exit 1
 [ "$EXIT_STATUS" = "0" ] || fail "SIGTERM after an ignored SIGHUP: $EXIT_STATUS"
 
-pass "SIGINT, SIGTERM and SIGHUP end the game with status 0 and leave its files intact"
+pass "SIGINT, SIGTERM and SIGHUP end the game with status 0, the save intact, the score of a lost game recorded"

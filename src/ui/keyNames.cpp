@@ -1,4 +1,4 @@
-#include "app/keyNames.hpp"
+#include "ui/keyNames.hpp"
 #include <SDL.h>
 
 const char* keyNameForCharacter(unsigned code)

@@ -1,4 +1,4 @@
-#include "render/scene.hpp"
+#include "game/scene.hpp"
 
 #include <SDL.h>
 
@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "app/shellState.hpp"
+#include "base/display.hpp"
 #include "game/mobiles.hpp"
 #include "game/player.hpp"
 #include "render/camera.hpp"
@@ -204,7 +204,7 @@ void drawCell(int x, int& y, int step, int limit)
     if (inColumn && inRow) drawBox(pb, BoxFaces{});
 }
 
-void drawColumn(int x, int stepMs)
+void drawColumn(int x)
 {
     const int eyeRow = static_cast<int>(camera.camY);
     // Above the eye from the top down, then the rest from the bottom up, ending at the eye's row.
@@ -217,26 +217,41 @@ void drawColumn(int x, int stepMs)
         drawCell(x, y, +1, eyeRow + 1);
     }
     const CellClipScope whole(false);
-    drawParticleColumn(x, camera.windowMinY, camera.windowMaxY, stepMs);
+    drawParticleColumn(x, camera.windowMinY, camera.windowMaxY);
 }
 
-void renderWorld(int stepMs)
+namespace {
+
+// Calls visit with every column of the view window in painter's order: the columns left of the
+// eye from the left edge inward, then the rest from the right edge inward.
+template <typename Visit>
+void forEachViewColumn(Visit visit)
+{
+    const float eyeEdge = camera.camX - 1.0f;
+    int x = camera.windowMinX;
+    for (; x <= camera.windowMaxX && static_cast<float>(x) <= eyeEdge; ++x) visit(x);
+    const int leftEnd = x;
+    for (x = camera.windowMaxX; x >= leftEnd && static_cast<float>(x) > eyeEdge; --x) visit(x);
+}
+
+}  // namespace
+
+void stepSceneParticles(int stepMs)
+{
+    computeViewWindow();
+    // In the order the scene draws the columns, so that the new looks are drawn in that order too.
+    forEachViewColumn([stepMs](int x) { stepParticleColumn(x, stepMs); });
+}
+
+void renderWorld()
 {
     computeViewWindow();
     fillViewMobiles();
     const CellClipScope clipped(true);
-    // Columns left of the eye from the left edge inward, then the rest from the right edge inward.
-    const float eyeEdge = camera.camX - 1.0f;
-    int x = camera.windowMinX;
-    for (; x <= camera.windowMaxX && static_cast<float>(x) <= eyeEdge; ++x) {
+    forEachViewColumn([](int x) {
         clipToColumn(x);
-        drawColumn(x, stepMs);
-    }
-    const int leftEnd = x;
-    for (x = camera.windowMaxX; x >= leftEnd && static_cast<float>(x) > eyeEdge; --x) {
-        clipToColumn(x);
-        drawColumn(x, stepMs);
-    }
+        drawColumn(x);
+    });
 }
 
 namespace {
@@ -276,13 +291,12 @@ void appendCoveredRows(int x, int screenHeight, std::vector<RowRun>& runs)
 
 void clearAroundTerrain(uint32_t pixel)
 {
-    SDL_Surface* screen = shell.screen;
+    SDL_Surface* screen = display.screen;
     if (screen == nullptr) return;
-    // Past SDL_gfx's coordinate range the faces are drawn clamped: clear whole.
-    constexpr int largestExactScreen = 16000;
+    // Past the coordinates drawBox keeps exact the faces are drawn clamped: clear whole.
     const bool blocks = world.worldWidth > 0 && world.worldHeight > 0 &&
                         world.cells.size() == static_cast<std::size_t>(world.worldWidth) * world.worldHeight;
-    if (!blocks || screen->w > largestExactScreen || screen->h > largestExactScreen) {
+    if (!blocks || screen->w > safeCoordinate || screen->h > safeCoordinate) {
         SDL_FillRect(screen, nullptr, pixel);
         return;
     }

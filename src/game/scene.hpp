@@ -3,8 +3,10 @@
 #include <cstdint>
 #include "render/box.hpp"
 #include "render/viewCache.hpp"
-// Draws the scene for the current camera and advances the drawn columns' particles by stepMs.
-void renderWorld(int stepMs);
+// Moves the particles of the columns renderWorld draws for the current camera by stepMs, in its order.
+void stepSceneParticles(int stepMs);
+// Draws the scene for the current camera.
+void renderWorld();
 // Fills the screen with pixel except where renderWorld, with the same camera, paints terrain
 // front faces over every pixel anyway: the picture after renderWorld is that of a whole clear.
 void clearAroundTerrain(uint32_t pixel);
@@ -15,6 +17,6 @@ void fillViewMobiles();
 // The terrain box of cell (x, y), merged along step up to limit; moves y to the stack's last cell.
 Box buildCellBox(int x, int& y, int step, int limit, BoxFaces& faces);
 // Draws column x: the top pass, the bottom pass, then its particles.
-void drawColumn(int x, int stepMs);
+void drawColumn(int x);
 // Draws cell (x, y): terrain whole, or its mobile pieces and the player's piece clipped to it.
 void drawCell(int x, int& y, int step, int limit);

@@ -1,3 +1,0 @@
-#include "app/shellState.hpp"
-
-Shell shell;

@@ -1,0 +1,3 @@
+#include "base/display.hpp"
+
+Display display;

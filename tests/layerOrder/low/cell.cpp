@@ -1,0 +1,3 @@
+#include "low/cell.hpp"
+
+int cellColour(int x) { return x; }
