@@ -178,7 +178,7 @@ check_runtime() {
     fi
   fi
   if [ "${RUNTIME_SEEN:-}" != "$seen" ]; then
-    echo "runtime: $seen"
+    echo "runtime: $seen" >&2
     RUNTIME_SEEN=$seen
   fi
   return 0
