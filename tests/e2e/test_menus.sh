@@ -180,6 +180,7 @@ leaderboard_session() {
   echo "ok: leaderboard screen"
 }
 
-(leaderboard_session) || exit 1
-(play_session) || exit 1
+# Each session runs in a subshell of its own; its status, 77 for a skipped pass among them, is the test's.
+(leaderboard_session) || exit $?
+(play_session) || exit $?
 pass "leaderboard screen, sliders, pause and resume, a lost game with its name in rang.lst"
