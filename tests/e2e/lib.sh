@@ -87,6 +87,10 @@ start_xvfb() {
 
 # start_window_manager: starts openbox on the display and waits until it manages the screen.
 start_window_manager() {
+  # On a fresh system without fontconfig's cache, openbox's first managed window (the game's)
+  # was not shown within the test's wait; with the cache built first by fc-list (under a second)
+  # it is shown at once.
+  if command -v fc-list >/dev/null 2>&1; then fc-list >/dev/null 2>&1; fi
   openbox --sm-disable >"$SCRATCH/openbox.log" 2>&1 &
   WM_PID=$!
   local i
