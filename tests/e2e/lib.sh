@@ -94,7 +94,7 @@ start_window_manager() {
   # fontconfig's cache; a window mapped in between was at times left unmanaged at its own size,
   # not made fullscreen. Both must be there.
   local i props
-  for i in $(seq 1 100); do
+  for i in $(seq 1 300); do
     props=$(xprop -root _NET_SUPPORTING_WM_CHECK _OB_THEME 2>/dev/null)
     [[ $props == *"window id"* && $props == *"_OB_THEME(UTF8_STRING) = "* ]] && return 0
     kill -0 "$WM_PID" 2>/dev/null || fail "openbox ended at start: $(cat "$SCRATCH/openbox.log")"
