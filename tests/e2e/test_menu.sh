@@ -146,13 +146,14 @@ check_scaled_mode() {
   echo "ok: a smaller mode scaled to the screen"
 }
 
-(check_menu 1280 720) || exit 1
-(check_menu 1024 768) || exit 1
+# Each session runs in a subshell of its own; its status, 77 for a skipped pass among them, is the test's.
+(check_menu 1280 720) || exit $?
+(check_menu 1024 768) || exit $?
 if [ -n "${TARKONYA_SDL12_COMPAT:-}" ]; then
-  (check_scaled_mode) || exit 1
-  (check_frame_ways direct) || exit 1
-  (check_frame_ways own TARKONYA_DIRECT_FRAMES=0) || exit 1
+  (check_scaled_mode) || exit $?
+  (check_frame_ways direct) || exit $?
+  (check_frame_ways own TARKONYA_DIRECT_FRAMES=0) || exit $?
   pass "main menu, hover, help and exit at 1280x720 and 1024x768, a smaller mode scaled up, frames with the direct path on and off"
 fi
-(check_frame_ways own) || exit 1
+(check_frame_ways own) || exit $?
 pass "main menu, hover, help and exit at 1280x720 and 1024x768, frames through SDL_UpdateRect"
