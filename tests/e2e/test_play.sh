@@ -22,6 +22,18 @@ AWAY_X=$(px 90)
 AWAY_Y=$(py 25)
 
 start_game
+# The first enemy comes at the settings' interval: at its most, 20 s, none can reach the player
+# before the test has run, shot and slowed the game, however slowly the machine takes screenshots.
+click_pct 50 60
+move_pct 50 77
+xdotool mousedown 1
+sleep 0.2
+move_pct 60 77
+move_pct 95 77
+sleep 0.3
+xdotool mouseup 1
+sleep 0.2
+key Escape
 click_pct 50 42
 move "$AWAY_X" "$AWAY_Y"
 shot early
@@ -50,7 +62,6 @@ if [ ! -f "$SOURCE_ROOT/docs/play.png" ] || [ "${TARKONYA_UPDATE_DOCS:-0}" = "1"
 fi
 
 # Holding the right button slows the game: the pointer turns grey, and yellow again on release.
-# Checked early, before the first enemy (6 s into the game) can have come near the player.
 xdotool mousedown 3
 sleep 0.5
 shot slow
