@@ -16,6 +16,7 @@
 # (7). A run never writes into the cache: the system is an overlay over it, inside private mount,
 # process and network namespaces, so that its mounts and processes end with it.
 set -euo pipefail
+shopt -s inherit_errexit
 
 HERE=$(cd "$(dirname "$0")" && pwd)
 CACHE=${TARKONYA_DISTRO_CACHE:-/var/cache/tarkonya/distro}
@@ -65,8 +66,9 @@ suite_packages() {
         unit) printf '%s\n' "${BUILD_PACKAGES[@]}" ;;
         wayland)
           # The Wayland tests name their own packages (compositors, screenshot and input tools).
-          [ -f "$SOURCE_ROOT/tests/wayland/packages" ] &&
-            sed -e 's/#.*//' -e 's/[[:space:]]//g' "$SOURCE_ROOT/tests/wayland/packages" | grep -v '^$'
+          if [ -f "$SOURCE_ROOT/tests/wayland/packages" ]; then
+            sed -e 's/#.*//' -e 's/[[:space:]]//g' "$SOURCE_ROOT/tests/wayland/packages" | { grep -v '^$' || true; }
+          fi
           ;;
       esac
     done
@@ -179,8 +181,9 @@ ensure_system() {
   # Removed again unless it becomes the cache.
   trap 'remove_tree "$NEW"' EXIT
   log "making the $suite system $key with mmdebstrap (about a minute or two)"
-  local args=()
-  mapfile -t args < <(mmdebstrap_args "$suite" "$new")
+  local args=() recipe
+  recipe=$(mmdebstrap_args "$suite" "$new")
+  mapfile -t args <<<"$recipe"
   # In namespaces of its own: whatever mmdebstrap mounts goes away with it, even if it is killed.
   unshare --mount --pid --fork --kill-child mmdebstrap --quiet "${args[@]}" >"$new.log" 2>&1 || {
     cat "$new.log" >&2
