@@ -101,9 +101,34 @@ mirror() {
 check_host() {
   [ ! -e "/$MARKER" ] || skip "already inside a test system ($(cat "/$MARKER"))"
   [ "$(id -u)" -eq 0 ] || skip "not root: making and entering the test systems needs root"
-  command -v unshare >/dev/null || skip "no unshare (util-linux)"
+  command -v unshare >/dev/null && command -v setpriv >/dev/null || skip "no unshare or setpriv (util-linux)"
   unshare --mount --pid --net --fork --kill-child sh -c 'mount -t tmpfs none /mnt' 2>/dev/null ||
     skip "cannot mount in a private namespace here (unshare --mount --pid --net, mount -t tmpfs)"
+}
+
+# in_namespaces UNSHARE_OPTION... COMMAND...: runs COMMAND as the first process of new namespaces
+# (always a new PID namespace) and waits for it. If this script is killed, parent-death signals end
+# unshare and then that process; on SIGTERM, SIGINT or SIGHUP it gets SIGKILL, and since it is the
+# namespace's init, the kernel ends every process in it before unshare returns.
+in_namespaces() {
+  setpriv --pdeathsig KILL unshare --pid --fork --kill-child "$@" &
+  NS_PID=$!
+  trap 'stop_namespaces; exit 143' TERM INT HUP
+  local status=0
+  wait "$NS_PID" || status=$?
+  trap - TERM INT HUP
+  NS_PID=""
+  return $status
+}
+
+stop_namespaces() {
+  [ -n "${NS_PID:-}" ] || return 0
+  local init
+  for init in $(cat "/proc/$NS_PID/task/$NS_PID/children" 2>/dev/null); do
+    kill -KILL "$init" 2>/dev/null || true
+  done
+  wait "$NS_PID" 2>/dev/null || true
+  NS_PID=""
 }
 
 # mmdebstrap_args SUITE TARGET: the whole recipe of a system; its hash is the cache key.
@@ -185,7 +210,7 @@ ensure_system() {
   recipe=$(mmdebstrap_args "$suite" "$new")
   mapfile -t args <<<"$recipe"
   # In namespaces of its own: whatever mmdebstrap mounts goes away with it, even if it is killed.
-  unshare --mount --pid --fork --kill-child mmdebstrap --quiet "${args[@]}" >"$new.log" 2>&1 || {
+  in_namespaces --mount mmdebstrap --quiet "${args[@]}" >"$new.log" 2>&1 || {
     cat "$new.log" >&2
     rm -f "$new.log"
     fail "mmdebstrap of $suite failed"
@@ -259,8 +284,8 @@ run_system() {
   log "testing in $suite: $tasks"
   local status=0
   # The game's X servers live in this network namespace, so their sockets meet no one else's.
-  RUN=$run LOWER="$CACHE/$suite" PLAYER_UID=$PLAYER_UID \
-    unshare --mount --pid --net --fork --kill-child bash "$HERE/enter.sh" $tasks || status=$?
+  RUN=$run LOWER="$CACHE/$suite" PLAYER_UID=$PLAYER_UID in_namespaces --mount --net bash "$HERE/enter.sh" $tasks ||
+    status=$?
   return $status
 }
 
