@@ -21,6 +21,7 @@ test:
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The Debian package, $(BUILD)/tarkonya_<version>_amd64.deb: only the game and its documents are built.
+# Its files are dated SOURCE_DATE_EPOCH, the last commit's time unless set, so one commit packs the same.
 package:
 	scripts/setup.sh --package
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
@@ -28,12 +29,13 @@ package:
 	cd $(BUILD) && cpack
 
 # The frame-budget report: Release build, pinned to one core, ends with a table of figures and targets;
-# then the whole game under Xvfb on classic SDL and on sdl12-compat, with a table of its own.
+# then the whole game under Xvfb on classic SDL and on sdl12-compat (those of them the system has),
+# with a table of its own.
 # Run from the project root, where the fonts are. `make test` builds it but never runs it.
 bench:
 	scripts/setup.sh --test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTARKONYA_TESTS=ON
-	cmake --build $(BUILD) -j $(JOBS) --target benchmarks tarkonya
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks tarkonya e2e_probe
 	./$(BUILD)/benchmarks
-	scripts/fetch-sdl12-compat.sh $(BUILD)/sdl12-compat-runtime --runtime
-	bench/wholeGame.sh $(BUILD)/tarkonya $(CURDIR) $(BUILD)/sdl12-compat-runtime/root
+	scripts/fetch-sdl12-compat.sh $(BUILD)/sdl12-compat-runtime --runtime || [ $$? -eq 77 ]
+	TARKONYA_E2E_PROBE=$(CURDIR)/$(BUILD)/e2e_probe bench/wholeGame.sh $(BUILD)/tarkonya $(CURDIR) $(BUILD)/sdl12-compat-runtime/root

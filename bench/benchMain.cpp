@@ -125,6 +125,18 @@ MemoryFigure probeMemory()
     return m;
 }
 
+// Why a run has no figure, or nullptr when it has one. Google Benchmark 1.8 renamed the fields:
+// error_occurred and error_message became skipped and skip_message.
+template <typename R>
+const char* failure(const R& run)
+{
+    if constexpr (requires { run.skipped; run.skip_message; }) {
+        return static_cast<unsigned>(run.skipped) != 0 ? run.skip_message.c_str() : nullptr;
+    } else {
+        return run.error_occurred ? run.error_message.c_str() : nullptr;
+    }
+}
+
 // Passes everything to the console and keeps each figure's medians for the table.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
@@ -138,8 +150,8 @@ public:
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration) continue;
             const std::string& name = run.run_name.function_name;
-            if (run.error_occurred) {
-                errors[name] = run.error_message;
+            if (const char* message = failure(run)) {
+                errors[name] = message;
                 continue;
             }
             const auto counter = run.counters.find("median_ms");

@@ -56,7 +56,16 @@ declare -A cpu tps
 for size in 1920x1080 3840x2160; do
   for runtime in classic compat; do
     if [ "$runtime" = compat ]; then export TARKONYA_SDL12_COMPAT=$COMPAT_ROOT; else unset TARKONYA_SDL12_COMPAT; fi
-    result=$( (measure "${size%x*}" "${size#*x}") ) || { echo "$runtime at $size: ${result:-failed}" >&2; result="nan nan"; }
+    result=$( (measure "${size%x*}" "${size#*x}") )
+    status=$?
+    if [ $status -eq 77 ]; then
+      # A runtime this system does not have (no classic SDL where the system's SDL 1.2 is sdl12-compat).
+      echo "$runtime at $size: ${result#SKIP: }"
+      result="skip skip"
+    elif [ $status -ne 0 ]; then
+      echo "$runtime at $size: ${result:-failed}" >&2
+      result="nan nan"
+    fi
     read -r "cpu[$runtime,$size]" "tps[$runtime,$size]" <<<"$result"
     echo "$runtime $size: ${cpu[$runtime,$size]} % of a core, ${tps[$runtime,$size]} ticks/s"
   done
@@ -68,16 +77,24 @@ printf '%-10s %9s %9s %7s %9s %9s  %-44s %s\n' screen "classic" "compat" ratio "
 over=0
 for size in 1920x1080 3840x2160; do
   # A run that failed has no figures; awk would compare its "nan" as if it met every target.
+  # A runtime skipped here is left out of the targets; the ratio then has nothing to compare.
   measured=1
   [[ "${cpu[classic,$size]} ${cpu[compat,$size]} ${tps[classic,$size]} ${tps[compat,$size]}" == *nan* ]] && measured=0
+  [[ "${cpu[classic,$size]} ${cpu[compat,$size]}" == "skip skip" ]] && measured=0
   line=$(awk -v measured="$measured" -v cc="${cpu[classic,$size]}" -v co="${cpu[compat,$size]}" -v tc="${tps[classic,$size]}" \
              -v to="${tps[compat,$size]}" -v floor="$TICK_FLOOR" -v lim="$RATIO_LIMIT" -v cap="$CPU_LIMIT_4K" \
              -v tt="$TICK_TARGET" -v size="$size" 'BEGIN {
-    ratio = cc > 0 ? co / cc : -1
-    ok = measured && tc >= floor && to >= floor
-    if (size == "1920x1080") { target = sprintf("%d tps, compat <= %.1f x classic", tt, lim); ok = ok && ratio >= 0 && ratio <= lim }
-    else { target = sprintf("%d tps, both < %d %%", tt, cap); ok = ok && cc < cap && co < cap }
-    printf "%-10s %8.1f%% %8.1f%% %6.2fx %9.2f %9.2f  %-44s %s\n", size, cc, co, ratio, tc, to, target, ok ? "ok" : "OVER"
+    noclassic = cc == "skip"; nocompat = co == "skip"
+    ratio = !noclassic && !nocompat && cc > 0 ? co / cc : -1
+    ok = measured && (noclassic || tc >= floor) && (nocompat || to >= floor)
+    if (size == "1920x1080") {
+      target = sprintf("%d tps, compat <= %.1f x classic", tt, lim)
+      if (noclassic || nocompat) target = sprintf("%d tps (one runtime here)", tt)
+      else ok = ok && ratio >= 0 && ratio <= lim
+    } else { target = sprintf("%d tps, both < %d %%", tt, cap); ok = ok && (noclassic || cc < cap) && (nocompat || co < cap) }
+    printf "%-10s %9s %9s %7s %9s %9s  %-44s %s\n", size, noclassic ? "-" : sprintf("%.1f%%", cc), nocompat ? "-" : sprintf("%.1f%%", co),
+           ratio < 0 ? "-" : sprintf("%.2fx", ratio), noclassic ? "-" : sprintf("%.2f", tc), nocompat ? "-" : sprintf("%.2f", to),
+           target, ok ? "ok" : "OVER"
   }')
   echo "$line"
   [[ "$line" == *OVER ]] && over=$((over + 1))

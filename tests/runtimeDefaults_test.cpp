@@ -34,3 +34,23 @@ TEST(RuntimeDefaults, RenderDefaultsKeepThePlayersValues)
     unsetenv("SDL_RENDER_DRIVER");
     unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
 }
+
+// The keyboard grab is on unless the player set the hint, to anything.
+TEST(RuntimeDefaults, KeyboardGrabDefaultKeepsThePlayersValue)
+{
+    const struct {
+        const char* before;   // nullptr: unset
+        const char* after;
+    } cases[] = {{nullptr, "1"}, {"0", "0"}, {"", ""}};
+    for (const auto& c : cases) {
+        unsetenv("SDL_GRAB_KEYBOARD");
+        if (c.before != nullptr) setenv("SDL_GRAB_KEYBOARD", c.before, 1);
+        setRenderDefaults();
+        const char* grab = std::getenv("SDL_GRAB_KEYBOARD");
+        ASSERT_NE(grab, nullptr);
+        EXPECT_STREQ(grab, c.after);
+    }
+    unsetenv("SDL_GRAB_KEYBOARD");
+    unsetenv("SDL_RENDER_DRIVER");
+    unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+}

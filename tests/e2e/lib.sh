@@ -2,10 +2,13 @@
 # seen through ImageMagick screenshots. Source it from a test script:
 #   . "$(dirname "$0")/lib.sh"; e2e_init "$@" 1280 720; start_game; ...
 # Every test runs the game in its own scratch directory (fonts linked in, an empty saves/).
-# With TARKONYA_SDL12_COMPAT set to the root of the unpacked sdl12-compat packages, the game
-# runs on sdl12-compat instead of classic SDL.
+# TARKONYA_SDL12_COMPAT set makes the test the pass on sdl12-compat: its value is the root of
+# the sdl12-compat packages unpacked beside classic SDL; where the system's own SDL 1.2 is
+# sdl12-compat, nothing is unpacked there and the game runs on the system's library. A pass
+# that cannot run here (no classic SDL, or no sdl12-compat) ends with "SKIP: ..." and status 77.
 
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/sdl-identity.sh"
 
 # e2e_init GAME SOURCE_ROOT WIDTH HEIGHT: scratch directory and a fresh Xvfb of that size.
 e2e_init() {
@@ -13,22 +16,59 @@ e2e_init() {
   SOURCE_ROOT=$(realpath "$2")
   SCREEN_W=$3
   SCREEN_H=$4
-  SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/tarkonya-e2e.XXXXXX")
-  ln -s "$SOURCE_ROOT/resources" "$SCRATCH/resources"
-  mkdir -p "$SCRATCH/saves"
   GAME_PID=""
   XVFB_PID=""
   WM_PID=""
   GAME_ENV=()
+  SCRATCH=""
+  choose_runtime
+  SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/tarkonya-e2e.XXXXXX")
+  ln -s "$SOURCE_ROOT/resources" "$SCRATCH/resources"
+  mkdir -p "$SCRATCH/saves"
   trap e2e_cleanup EXIT
   start_xvfb "$SCREEN_W" "$SCREEN_H"
-  if [ -n "${TARKONYA_SDL12_COMPAT:-}" ]; then
-    local lib="$TARKONYA_SDL12_COMPAT/usr/lib/x86_64-linux-gnu"
-    GAME_ENV=("LD_LIBRARY_PATH=$lib/sdl12-compat:$lib")
+  if [ "$RUNTIME" = sdl12-compat ]; then
     # sdl12-compat's fullscreen window, unlike classic SDL's, is an ordinary window that asks the
     # window manager for the whole screen: run it under one, as on a player's desktop, so that
     # the tests see the size and focus a window manager gives it.
     start_window_manager
+  fi
+}
+
+# skip REASON: ends the test as skipped, for a pass this system cannot run.
+skip() {
+  echo "SKIP: $*"
+  exit 77
+}
+
+# choose_runtime: sets GAME_ENV and RUNTIME ("classic" or "sdl12-compat", the SDL 1.2 this pass is
+# for), and skips the test when the dynamic loader would give the game another one.
+choose_runtime() {
+  RUNTIME=classic
+  if [ -n "${TARKONYA_SDL12_COMPAT:-}" ]; then
+    RUNTIME=sdl12-compat
+    local lib="$TARKONYA_SDL12_COMPAT/usr/lib/x86_64-linux-gnu"
+    [ -e "$lib/sdl12-compat" ] && GAME_ENV=("LD_LIBRARY_PATH=$lib/sdl12-compat:$lib")
+  fi
+  local found
+  found=$(env "${GAME_ENV[@]}" ldd "$GAME" | awk '$1 == "libSDL-1.2.so.0" { print $3 }')
+  [ -f "$found" ] || fail "the game finds no libSDL-1.2.so.0: $(env "${GAME_ENV[@]}" ldd "$GAME" 2>&1)"
+  local kind
+  kind=$(sdl12_kind "$found")
+  if [ "$kind" != "$RUNTIME" ]; then
+    if [ "$RUNTIME" = classic ]; then
+      skip "no classic SDL 1.2 here: the system's libSDL-1.2.so.0 is sdl12-compat $(sdl_version "$found")"
+    fi
+    skip "no sdl12-compat here: none unpacked, and the system's libSDL-1.2.so.0 is classic SDL"
+  fi
+}
+
+# sdl_version FILE: the version an SDL library reports of itself; "?" without the probe program.
+sdl_version() {
+  if [ -n "${TARKONYA_E2E_PROBE:-}" ]; then
+    env "${GAME_ENV[@]}" "$TARKONYA_E2E_PROBE" version "$1" 2>/dev/null || echo "?"
+  else
+    echo "?"
   fi
 }
 
@@ -78,6 +118,7 @@ e2e_cleanup() {
     kill "$XVFB_PID" 2>/dev/null
     wait "$XVFB_PID" 2>/dev/null
   fi
+  [ -n "$SCRATCH" ] || return 0
   if [ "${KEEP_SCRATCH:-0}" = "1" ]; then
     echo "scratch kept in $SCRATCH"
   else
@@ -112,15 +153,33 @@ start_game() {
   fail "no game frame appeared"
 }
 
-# check_runtime: fails unless the running game loaded the SDL 1.2 it is meant to test.
+# check_runtime: fails unless the running game loaded the SDL 1.2 it is meant to test, and beneath
+# sdl12-compat SDL 2 (or sdl2-compat with SDL 3); prints what it loaded once per test.
 check_runtime() {
-  local maps
-  maps=$(cat "/proc/$GAME_PID/maps")
-  if [ -n "${TARKONYA_SDL12_COMPAT:-}" ]; then
-    grep -q "sdl12-compat/libSDL-1.2.so" <<<"$maps" && grep -q "libSDL2-2.0.so" <<<"$maps" ||
-      fail "the game did not load sdl12-compat"
+  local maps sdl12 sdl2 sdl3 seen
+  maps=$(awk '{ print $6 }' "/proc/$GAME_PID/maps" | sort -u)
+  sdl12=$(grep -m1 '/libSDL-1\.2\.so' <<<"$maps" || true)
+  sdl2=$(grep -m1 '/libSDL2-2\.0\.so' <<<"$maps" || true)
+  sdl3=$(grep -m1 '/libSDL3\.so' <<<"$maps" || true)
+  [ -n "$sdl12" ] || fail "the game loaded no libSDL-1.2"
+  [ "$(sdl12_kind "$sdl12")" = "$RUNTIME" ] || fail "the game loaded $(sdl12_kind "$sdl12") on the $RUNTIME pass"
+  if [ "$RUNTIME" = classic ]; then
+    [ -z "$sdl2$sdl3" ] || fail "the game loaded SDL 2 or 3 on classic SDL"
+    seen="classic SDL $(sdl_version "$sdl12")"
   else
-    grep -q "libSDL2" <<<"$maps" && fail "the game loaded SDL 2 on classic SDL"
+    [ -n "$sdl2" ] || fail "the game loaded sdl12-compat without SDL 2"
+    seen="sdl12-compat $(sdl_version "$sdl12") over"
+    if [ "$(sdl2_kind "$sdl2")" = sdl2-compat ]; then
+      [ -n "$sdl3" ] || fail "the game loaded sdl2-compat without SDL 3"
+      seen="$seen sdl2-compat $(sdl_version "$sdl2") over SDL $(sdl_version "$sdl3")"
+    else
+      [ -z "$sdl3" ] || fail "the game loaded SDL 3 beside SDL 2 itself"
+      seen="$seen SDL $(sdl_version "$sdl2")"
+    fi
+  fi
+  if [ "${RUNTIME_SEEN:-}" != "$seen" ]; then
+    echo "runtime: $seen" >&2
+    RUNTIME_SEEN=$seen
   fi
   return 0
 }
@@ -160,9 +219,21 @@ shot_path() {
   echo "$SCRATCH/$1.png"
 }
 
+# im ARG...: ImageMagick's image tool, "magick" on ImageMagick 7 (whose "convert" is an old name
+# that prints a stray line "list" after -fx on 7.1.1), "convert" on ImageMagick 6.
+if command -v magick >/dev/null 2>&1; then
+  im() { magick "$@"; }
+else
+  im() { convert "$@"; }
+fi
+
+# COUNT: ends an im command line by printing, as a whole number, how many pixels of a one-channel
+# mask are white (ImageMagick 7 would print a large count as 2.0701e+06 at its default precision).
+COUNT=(-precision 16 -format "%[fx:int(mean*w*h+0.5)]" info:)
+
 # pixel NAME X Y: "r,g,b" of one pixel of a screenshot.
 pixel() {
-  convert "$SCRATCH/$1.png" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
+  im "$SCRATCH/$1.png" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
 }
 
 # count_colour NAME R G B [GEOMETRY]: how many pixels (of the region WxH+X+Y) have exactly that colour.
@@ -171,8 +242,7 @@ count_colour() {
   [ $# -ge 5 ] && crop=(-crop "$5" +repage)
   # Everything but the colour becomes transparent; the alpha channel then counts the matches
   # (recolouring instead would also count pixels that already had the marker colour).
-  convert "$SCRATCH/$1.png" "${crop[@]}" -alpha off +transparent "rgb($2,$3,$4)" \
-    -alpha extract -format "%[fx:int(mean*w*h+0.5)]" info:
+  im "$SCRATCH/$1.png" "${crop[@]}" -alpha off +transparent "rgb($2,$3,$4)" -alpha extract "${COUNT[@]}"
 }
 
 # is_black NAME: nearly the whole screen is black (the fade's end or the name entry).
@@ -184,19 +254,16 @@ is_black() {
 count_not_colour() {
   local crop=()
   [ $# -ge 5 ] && crop=(-crop "$5" +repage)
-  convert "$SCRATCH/$1.png" "${crop[@]}" -alpha off -transparent "rgb($2,$3,$4)" \
-    -alpha extract -format "%[fx:int(mean*w*h+0.5)]" info:
+  im "$SCRATCH/$1.png" "${crop[@]}" -alpha off -transparent "rgb($2,$3,$4)" -alpha extract "${COUNT[@]}"
 }
 
 # differ NAME1 NAME2 [GEOMETRY]: how many pixels (of the region) differ between two screenshots.
+# (compare -metric AE is no count on ImageMagick 7.1.2: it prints fractions.)
 differ() {
-  local a="$SCRATCH/$1.png" b="$SCRATCH/$2.png"
-  if [ $# -ge 3 ]; then
-    convert "$a" -crop "$3" +repage "$SCRATCH/.a.png"
-    convert "$b" -crop "$3" +repage "$SCRATCH/.b.png"
-    a="$SCRATCH/.a.png"; b="$SCRATCH/.b.png"
-  fi
-  compare -metric AE "$a" "$b" null: 2>&1 | cut -d' ' -f1
+  local crop=()
+  [ $# -ge 3 ] && crop=(-crop "$3" +repage)
+  im "$SCRATCH/$1.png" "$SCRATCH/$2.png" -alpha off "${crop[@]}" -compose Difference -composite \
+    -fill white +opaque black -colorspace Gray "${COUNT[@]}"
 }
 
 # px X% / py Y%: pixel coordinate of a percent of the screen width / height (truncated).
@@ -220,7 +287,7 @@ white() {
 # white_width NAME GEOMETRY: width of the box around the pure white (text) pixels of a region; 0 if none.
 white_width() {
   [ "$(count_colour "$1" 255 255 255 "$2")" -gt 0 ] || { echo 0; return; }
-  convert "$SCRATCH/$1.png" -crop "$2" +repage -alpha off -fill black +opaque white -trim -format "%w" info:
+  im "$SCRATCH/$1.png" -crop "$2" +repage -alpha off -fill black +opaque white -trim -format "%w" info:
 }
 
 # move_pct X% Y%: moves the pointer to a percent position.

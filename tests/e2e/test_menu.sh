@@ -113,10 +113,11 @@ check_scaled_mode() {
   echo "ok: a smaller mode scaled to the screen"
 }
 
-(check_menu 1280 720) || exit 1
-(check_menu 1024 768) || exit 1
+# Each session runs in a subshell of its own; its status, 77 for a skipped pass among them, is the test's.
+(check_menu 1280 720) || exit $?
+(check_menu 1024 768) || exit $?
 if [ -n "${TARKONYA_SDL12_COMPAT:-}" ]; then
-  (check_scaled_mode) || exit 1
+  (check_scaled_mode) || exit $?
   pass "main menu, hover, help and exit at 1280x720 and 1024x768, and a smaller mode scaled up"
 fi
 pass "main menu, hover, help and exit at 1280x720 and 1024x768"

@@ -8,13 +8,13 @@ ROOT=$2
 # bright NAME CX CY HW HH: pixels brighter than the grey falling cubes (220) in a percent box:
 # the anti-aliased text of the thin fonts.
 bright() {
-  convert "$SCRATCH/$1.png" -crop "$(box_pct "$2" "$3" "$4" "$5")" +repage -alpha off -colorspace Gray \
-    -threshold 90% -format "%[fx:int(mean*w*h+0.5)]" info:
+  im "$SCRATCH/$1.png" -crop "$(box_pct "$2" "$3" "$4" "$5")" +repage -alpha off -colorspace Gray \
+    -threshold 90% "${COUNT[@]}"
 }
 
 # white_runs NAME Y MIN: leftmost and rightmost x of a run of at least MIN white pixels in row Y.
 white_runs() {
-  convert "$SCRATCH/$1.png" -crop "${SCREEN_W}x1+0+$2" +repage -alpha off txt:- |
+  im "$SCRATCH/$1.png" -crop "${SCREEN_W}x1+0+$2" +repage -alpha off txt:- |
     awk -v min="$3" -F'[,: ]+' '/#FFFFFF/ { x = $1; if (x == last + 1) run++; else { run = 1; start = x }
          last = x; if (run >= min) { if (first == "") first = start; end = x } }
          END { if (first == "") print "none"; else print first, end }'
@@ -180,6 +180,7 @@ leaderboard_session() {
   echo "ok: leaderboard screen"
 }
 
-(leaderboard_session) || exit 1
-(play_session) || exit 1
+# Each session runs in a subshell of its own; its status, 77 for a skipped pass among them, is the test's.
+(leaderboard_session) || exit $?
+(play_session) || exit $?
 pass "leaderboard screen, sliders, pause and resume, a lost game with its name in rang.lst"

@@ -6,7 +6,7 @@ e2e_init "$1" "$2" 1280 720
 # grey_columns NAME: "x topY" for every screen column holding light-grey (220,220,220) pixels,
 # topY being the highest such pixel in that column.
 grey_columns() {
-  convert "$(shot_path "$1")" -alpha off -depth 8 txt:- |
+  im "$(shot_path "$1")" -alpha off -depth 8 txt:- |
     awk -F'[,: ]+' '/#DCDCDC/ { if (!($1 in top) || $2 < top[$1]) top[$1] = $2 }
                     END { for (x in top) print x, top[x] }' | LC_ALL=C sort -k1,1
 }

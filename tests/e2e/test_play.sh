@@ -6,8 +6,8 @@ e2e_init "$1" "$2" 1280 720
 
 # orange NAME GEOMETRY: terrain-coloured pixels (red high, blue low, green in between) in a region.
 orange() {
-  convert "$SCRATCH/$1.png" -crop "$2" +repage -alpha off \
-    -fx "(r > 0.86 && b < 0.45 && g > 0.26 && g < 0.85) ? 1 : 0" -format "%[fx:int(mean*w*h+0.5)]" info:
+  im "$SCRATCH/$1.png" -crop "$2" +repage -alpha off \
+    -fx "(r > 0.86 && b < 0.45 && g > 0.26 && g < 0.85) ? 1 : 0" "${COUNT[@]}"
 }
 
 # player_red NAME GEOMETRY: pixels of the player's front face colour in a region.
