@@ -6,6 +6,8 @@
 #   distro.sh package BUILD_DIR SOURCE_ROOT        the .deb of the build tree, BUILD_DIR/distro/tarkonya.deb
 #   distro.sh system SUITE BUILD_DIR SOURCE_ROOT   makes or refreshes the cached system of SUITE
 #   distro.sh run SUITE BUILD_DIR SOURCE_ROOT      installs the .deb into a throw-away copy and tests
+#   distro.sh shell SUITE BUILD_DIR SOURCE_ROOT COMMAND...   the same copy, COMMAND as the player
+#                                                  there instead of the tests (for looking into a failure)
 #
 # Each step does the ones before it when they are missing, so `run` alone is enough. A step that
 # cannot run here prints one line "SKIP: <reason>" and exits 77.
@@ -42,7 +44,7 @@ log() {
 }
 
 # What each system holds beyond the base, and which checks run there.
-E2E_PACKAGES=(mawk passwd xvfb xauth xdotool imagemagick x11-utils x11-xkb-utils xkb-data openbox)
+E2E_PACKAGES=(mawk passwd fontconfig xvfb xauth xdotool imagemagick x11-utils x11-xkb-utils xkb-data openbox)
 BUILD_PACKAGES=(g++ make cmake pkg-config libsdl1.2-dev libsdl-gfx1.2-dev libsdl-ttf2.0-dev libgtest-dev
                 libbenchmark-dev)
 
@@ -132,12 +134,16 @@ stop_namespaces() {
 }
 
 # mmdebstrap_args SUITE TARGET: the whole recipe of a system; its hash is the cache key.
+# The font cache is made once more at the end, as the last font package's trigger would on an
+# installed system: packages that write into font folders after the first run leave it stale, and
+# openbox would then spend the first test's start-up making a cache of its own.
 mmdebstrap_args() {
   local packages
   packages=$(suite_packages "$1" | paste -sd, -)
   # sid's Release file can be past its Valid-Until.
   printf '%s\n' --variant=apt --aptopt='Acquire::Check-Valid-Until "false"' --include="$packages" \
     --customize-hook="chroot \"\$1\" useradd --create-home --uid $PLAYER_UID --user-group --shell /bin/bash player" \
+    --customize-hook='chroot "$1" fc-cache --system-only' \
     "$1" "$2" "$(mirror)"
 }
 
@@ -265,9 +271,10 @@ copy_source() {
   tar -C "$SOURCE_ROOT" "${excludes[@]}" -cf - . | tar -C "$1" -xf -
 }
 
-# run_system SUITE: the tests in a throw-away overlay over the cached system.
+# run_system SUITE [-- COMMAND...]: the tests (or COMMAND) in a throw-away overlay over the cached system.
 run_system() {
   local suite=$1
+  shift
   mkdir -p "$CACHE/runs"
   RUN_DIR=$(mktemp -d "$CACHE/runs/$suite.XXXXXX")
   local run=$RUN_DIR
@@ -279,9 +286,15 @@ run_system() {
   mkdir -p "$run/upper" "$run/work" "$run/root"
   copy_source "$run/source"
   cp "$DEB" "$run/tarkonya.deb"
+  [ -x "$BUILD/e2e_probe" ] || fail "no e2e_probe in $BUILD: build the tests first"
+  cp "$BUILD/e2e_probe" "$run/e2e_probe"
   local tasks
   tasks=$(suite_tasks "$suite")
-  log "testing in $suite: $tasks"
+  if [ $# -gt 0 ]; then
+    tasks="$*"
+  else
+    log "testing in $suite: $tasks"
+  fi
   local status=0
   # The game's X servers live in this network namespace, so their sockets meet no one else's.
   RUN=$run LOWER="$CACHE/$suite" PLAYER_UID=$PLAYER_UID in_namespaces --mount --net bash "$HERE/enter.sh" $tasks ||
@@ -299,16 +312,24 @@ case $command in
     check_host
     make_deb
     ;;
-  system | run)
-    [ $# -eq 3 ] || fail "usage: distro.sh $command SUITE BUILD_DIR SOURCE_ROOT"
+  system | run | shell)
+    if [ "$command" = shell ]; then
+      [ $# -ge 4 ] || fail "usage: distro.sh shell SUITE BUILD_DIR SOURCE_ROOT COMMAND..."
+    else
+      [ $# -eq 3 ] || fail "usage: distro.sh $command SUITE BUILD_DIR SOURCE_ROOT"
+    fi
     SUITE=$1; BUILD=$(realpath "$2"); SOURCE_ROOT=$(realpath "$3"); DEB="$BUILD/distro/tarkonya.deb"
+    shift 3
     suite_tasks "$SUITE" >/dev/null
     check_host
     ensure_deb
     lock "$SUITE"
     remove_stale "$SUITE"
     ensure_system "$SUITE"
-    [ "$command" = run ] && run_system "$SUITE"
+    case $command in
+      run) run_system "$SUITE" ;;
+      shell) run_system "$SUITE" -- "$@" ;;
+    esac
     ;;
   *) fail "unknown step '$command'" ;;
 esac

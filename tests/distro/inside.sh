@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Inside a test system, as root: installs the game's .deb with apt (everything it depends on is
 # already there), points the checkout's resources/ at this system's fonts, and runs the checks as
-# the player. Usage: inside.sh DEB SOURCE_ROOT TASK...
+# the player. Usage: inside.sh DEB SOURCE_ROOT TASK...  or  inside.sh DEB SOURCE_ROOT -- COMMAND
 set -u
 deb=$1
 src=$2
@@ -27,6 +27,10 @@ for font in Roboto-Thin.ttf Roboto-Light.ttf; do
 done
 chown -h player:player "$src/resources" "$src"/resources/*.ttf
 
+# "--" COMMAND instead of tasks: that command as the player (distro.sh shell).
+run=(bash "$src/tests/distro/player.sh" "$src" "$@")
+[ "${1:-}" = -- ] && run=(bash -c "cd && ${*:2}")
 runuser -u player -- env -i HOME=/home/player USER=player LOGNAME=player SHELL=/bin/bash LANG=C.UTF-8 \
   PATH=/usr/local/bin:/usr/bin:/bin:/usr/games XDG_RUNTIME_DIR="/run/user/$(id -u player)" \
-  bash "$src/tests/distro/player.sh" "$src" "$@"
+  TARKONYA_E2E_PROBE=/usr/local/bin/tarkonya-e2e-probe \
+  "${run[@]}"
