@@ -48,7 +48,12 @@ E2E_PACKAGES=(mawk passwd fontconfig xvfb xauth xdotool imagemagick x11-utils x1
 BUILD_PACKAGES=(g++ make cmake pkg-config libsdl1.2-dev libsdl-gfx1.2-dev libsdl-ttf2.0-dev libgtest-dev
                 libbenchmark-dev)
 
+# suite_tasks SUITE: what runs there (player.sh's tasks); TARKONYA_DISTRO_TASKS chooses others.
 suite_tasks() {
+  if [ -n "${TARKONYA_DISTRO_TASKS:-}" ]; then
+    echo "$TARKONYA_DISTRO_TASKS"
+    return
+  fi
   case $1 in
     trixie) echo "unit e2e" ;;
     sid) echo "e2e wayland" ;;
