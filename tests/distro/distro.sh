@@ -109,8 +109,18 @@ check_host() {
   [ ! -e "/$MARKER" ] || skip "already inside a test system ($(cat "/$MARKER"))"
   [ "$(id -u)" -eq 0 ] || skip "not root: making and entering the test systems needs root"
   command -v unshare >/dev/null && command -v setpriv >/dev/null || skip "no unshare or setpriv (util-linux)"
-  unshare --mount --pid --net --fork --kill-child sh -c 'mount -t tmpfs none /mnt' 2>/dev/null ||
-    skip "cannot mount in a private namespace here (unshare --mount --pid --net, mount -t tmpfs)"
+  unshare --mount --pid --net --fork --kill-child true 2>/dev/null ||
+    skip "cannot make private mount, PID and network namespaces here (unshare)"
+  # The runs mount an overlay over the cache, with its upper layer beside it.
+  mkdir -p "$CACHE"
+  local probe
+  probe=$(mktemp -d "$CACHE/probe.XXXXXX")
+  mkdir "$probe/lower" "$probe/upper" "$probe/work" "$probe/merged"
+  if ! unshare --mount sh -c "mount -t overlay overlay -o lowerdir=$probe/lower,upperdir=$probe/upper,workdir=$probe/work $probe/merged" 2>/dev/null; then
+    rm -rf --one-file-system "$probe"
+    skip "cannot mount an overlay in $CACHE"
+  fi
+  rm -rf --one-file-system "$probe"
 }
 
 # in_namespaces UNSHARE_OPTION... COMMAND...: runs COMMAND as the first process of new namespaces
