@@ -32,8 +32,8 @@ esac
 # the build's own requirements are there.
 if ! command -v apt-get >/dev/null 2>&1 || ! command -v dpkg-query >/dev/null 2>&1; then
   {
-    echo "This system has no apt-get: install these yourself (Debian's names; see the README for"
-    echo "Fedora's and Arch's), then run the command again:"
+    echo "This system has no apt-get, so nothing is installed. Needed are (Debian's names; the README"
+    echo "gives Fedora's and Arch's):"
     printf '  %s\n' "${packages[@]}" | sed 's/|.*//; s/~t64//; s/@clang-rt/the clang runtime (compiler-rt)/'
   } >&2
   if ! command -v cmake >/dev/null 2>&1 || ! command -v c++ >/dev/null 2>&1 ||

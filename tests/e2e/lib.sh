@@ -87,6 +87,10 @@ start_xvfb() {
 
 # start_window_manager: starts openbox on the display and waits until it manages the screen.
 start_window_manager() {
+  # On a fresh system without fontconfig's cache, openbox's first managed window (the game's)
+  # was not shown within the test's wait; with the cache built first by fc-list (under a second)
+  # it is shown at once.
+  if command -v fc-list >/dev/null 2>&1; then fc-list >/dev/null 2>&1; fi
   openbox --sm-disable >"$SCRATCH/openbox.log" 2>&1 &
   WM_PID=$!
   local i
@@ -139,18 +143,19 @@ start_game() {
   [ $# -gt 0 ] && shift
   (cd "$dir" && exec env "${GAME_ENV[@]}" "$@" "$GAME") >"$SCRATCH/game.out" 2>"$SCRATCH/game.err" &
   GAME_PID=$!
-  local i
+  local i seen=""
   for i in $(seq 1 100); do
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended at start: $(cat "$SCRATCH/game.err")"
     shot startup
-    if [ "$(pixel startup 2 "$((SCREEN_H - 2))")" = "40,0,0" ]; then
+    seen=$(pixel startup 2 "$((SCREEN_H - 2))")
+    if [ "$seen" = "40,0,0" ]; then
       check_runtime
       sleep 0.3
       return 0
     fi
     sleep 0.1
   done
-  fail "no game frame appeared"
+  fail "no game frame appeared (the corner is $seen; windows: $(xwininfo -root -children 2>&1 | grep -E '^ +0x' | tr -s ' ' | paste -sd';'); stderr: $(cat "$SCRATCH/game.err"))"
 }
 
 # check_runtime: fails unless the running game loaded the SDL 1.2 it is meant to test, and beneath
