@@ -5,6 +5,8 @@
 #
 #   distro.sh package BUILD_DIR SOURCE_ROOT        the .deb of the build tree, BUILD_DIR/distro/tarkonya.deb
 #   distro.sh system SUITE BUILD_DIR SOURCE_ROOT   makes or refreshes the cached system of SUITE
+#   distro.sh source SUITE BUILD_DIR SOURCE_ROOT   builds the game and its tests from source in a
+#                                                  throw-away copy and runs the unit tests (trixie)
 #   distro.sh run SUITE BUILD_DIR SOURCE_ROOT      installs the .deb into a throw-away copy and tests
 #   distro.sh shell SUITE BUILD_DIR SOURCE_ROOT COMMAND...   the same copy, COMMAND as the player
 #                                                  there instead of the tests (for looking into a failure)
@@ -286,7 +288,8 @@ copy_source() {
   tar -C "$SOURCE_ROOT" "${excludes[@]}" -cf - . | tar -C "$1" -xf -
 }
 
-# run_system SUITE [-- COMMAND...]: the tests (or COMMAND) in a throw-away overlay over the cached system.
+# run_system SUITE TASK... | SUITE -- COMMAND...: the tasks (or COMMAND) in a throw-away overlay
+# over the cached system.
 run_system() {
   local suite=$1
   shift
@@ -303,13 +306,8 @@ run_system() {
   cp "$DEB" "$run/tarkonya.deb"
   [ -x "$BUILD/e2e_probe" ] || fail "no e2e_probe in $BUILD: build the tests first"
   cp "$BUILD/e2e_probe" "$run/e2e_probe"
-  local tasks
-  tasks=$(suite_tasks "$suite")
-  if [ $# -gt 0 ]; then
-    tasks="$*"
-  else
-    log "testing in $suite: $tasks"
-  fi
+  local tasks="$*"
+  [ "${1:-}" = -- ] || log "testing in $suite: $tasks"
   local status=0
   # The game's X servers live in this network namespace, so their sockets meet no one else's.
   RUN=$run LOWER="$CACHE/$suite" PLAYER_UID=$PLAYER_UID in_namespaces --mount --net bash "$HERE/enter.sh" $tasks ||
@@ -327,7 +325,7 @@ case $command in
     check_host
     make_deb
     ;;
-  system | run | shell)
+  system | source | run | shell)
     if [ "$command" = shell ]; then
       [ $# -ge 4 ] || fail "usage: distro.sh shell SUITE BUILD_DIR SOURCE_ROOT COMMAND..."
     else
@@ -341,8 +339,17 @@ case $command in
     lock "$SUITE"
     remove_stale "$SUITE"
     ensure_system "$SUITE"
+    # The build from source needs no machine to itself, unlike the tests with a display: a step of its own.
+    tasks=$(suite_tasks "$SUITE")
     case $command in
-      run) run_system "$SUITE" ;;
+      source)
+        [[ " $tasks " == *" unit "* ]] || skip "no build from source in the $SUITE system"
+        run_system "$SUITE" unit
+        ;;
+      run)
+        tasks=$(tr ' ' '\n' <<<"$tasks" | grep -vx unit | paste -sd' ' -) || skip "only the build from source in $SUITE"
+        run_system "$SUITE" $tasks
+        ;;
       shell) run_system "$SUITE" -- "$@" ;;
     esac
     ;;
