@@ -87,15 +87,16 @@ start_xvfb() {
 
 # start_window_manager: starts openbox on the display and waits until it manages the screen.
 start_window_manager() {
-  # On a fresh system without fontconfig's cache, openbox's first managed window (the game's)
-  # was not shown within the test's wait; with the cache built first by fc-list (under a second)
-  # it is shown at once.
-  if command -v fc-list >/dev/null 2>&1; then fc-list >/dev/null 2>&1; fi
   openbox --sm-disable >"$SCRATCH/openbox.log" 2>&1 &
   WM_PID=$!
-  local i
-  for i in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+  # openbox names itself on the root window (_NET_SUPPORTING_WM_CHECK) about half a second before
+  # it has loaded its theme (_OB_THEME), and seconds before on a fresh system, where that builds
+  # fontconfig's cache; a window mapped in between was at times left unmanaged at its own size,
+  # not made fullscreen. Both must be there.
+  local i props
+  for i in $(seq 1 300); do
+    props=$(xprop -root _NET_SUPPORTING_WM_CHECK _OB_THEME 2>/dev/null)
+    [[ $props == *"window id"* && $props == *"_OB_THEME(UTF8_STRING) = "* ]] && return 0
     kill -0 "$WM_PID" 2>/dev/null || fail "openbox ended at start: $(cat "$SCRATCH/openbox.log")"
     sleep 0.1
   done
