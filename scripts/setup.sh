@@ -22,6 +22,8 @@ case "${1:-}" in
     # the tests only unpack sdl12-compat and SDL 2, so that classic SDL stays installed).
     packages+=(openbox x11-xkb-utils xkb-data libasound2~t64 libdrm2 libgbm1 libpulse0 libwayland-client0
                libx11-6 libxcursor1 libxext6 libxfixes3 libxi6 libxkbcommon0 libxrandr2 libxss1)
+    # The distribution matrix (tests/distro) makes its Debian systems with mmdebstrap.
+    packages+=(mmdebstrap)
     ;;
   --package) packages+=("${package_tools[@]}") ;;
 esac

@@ -1,20 +1,31 @@
 #!/usr/bin/env bash
-# The installed game, started the way a player starts it: `cmake --install` of this build tree into
-# a scratch DESTDIR, then the launcher run from / with a fresh HOME. The main menu appears in a
-# window of the desktop entry's class, a game saved from the pause menu lands in the player's own
-# folder, Escape quits with status 0, and a second run lists the save in the load menu.
+# The installed game, started the way a player starts it: the launcher run from / with a fresh
+# HOME. The main menu appears in a window of the desktop entry's class, a game saved from the pause
+# menu lands in the player's own folder, Escape quits with status 0, and a second run lists the
+# save in the load menu. A game of a build tree is first installed with `cmake --install` into a
+# scratch DESTDIR; one installed already (PREFIX/lib/games/tarkonya/tarkonya, by its package) is
+# started through its own launcher, PREFIX/games/tarkonya.
 . "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2" 1280 720
 
 # The build tree is the nearest directory above the game binary that holds a CMake cache.
 build=$(dirname "$GAME")
-while [ ! -f "$build/CMakeCache.txt" ]; do
-  [ "$build" != / ] || fail "no build tree above $GAME"
+while [ ! -f "$build/CMakeCache.txt" ] && [ "$build" != / ]; do
   build=$(dirname "$build")
 done
-DESTDIR="$SCRATCH/dest" cmake --install "$build" --prefix /usr >"$SCRATCH/install.log" 2>&1 ||
-  fail "cmake --install: $(cat "$SCRATCH/install.log")"
-GAME="$SCRATCH/dest/usr/games/tarkonya"
+if [ -f "$build/CMakeCache.txt" ]; then
+  DESTDIR="$SCRATCH/dest" cmake --install "$build" --prefix /usr >"$SCRATCH/install.log" 2>&1 ||
+    fail "cmake --install: $(cat "$SCRATCH/install.log")"
+  PREFIX="$SCRATCH/dest/usr"
+  INSTALLED=("$SCRATCH/dest")
+else
+  PREFIX=$(realpath "$(dirname "$GAME")/../../..")
+  [ -x "$PREFIX/games/tarkonya" ] || fail "no build tree above $GAME and no launcher $PREFIX/games/tarkonya"
+  INSTALLED=("$(dirname "$GAME")" "$PREFIX/games/tarkonya")
+fi
+echo "launcher: $PREFIX/games/tarkonya"
+GAME="$PREFIX/games/tarkonya"
+touch "$SCRATCH/installed"
 export HOME="$SCRATCH/home" XDG_DATA_HOME="$SCRATCH/data"
 PLAYER_DIR="$XDG_DATA_HOME/tarkonya"
 AWAY_X=$(px 90)
@@ -33,7 +44,7 @@ menu_shown menu || fail "no main menu from the installed launcher"
 window=$(xdotool search --name '^Tarkonya$' | head -1)
 [ -n "$window" ] || fail "no window named Tarkonya"
 class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "\([^"]*\)", "\([^"]*\)"$/\2/p')
-wanted=$(sed -n 's/^StartupWMClass=//p' "$SCRATCH"/dest/usr/share/applications/*.desktop)
+wanted=$(sed -n 's/^StartupWMClass=//p' "$PREFIX/share/applications/hu.dovrenka.tarkonya.desktop")
 [ "$class" = "$wanted" ] || fail "the window's class is '$class', the desktop entry expects '$wanted'"
 
 # A new game, paused and saved, then back to the main menu and out.
@@ -49,7 +60,7 @@ away
 shot back
 menu_shown back || fail "the pause menu did not lead back to the main menu"
 quit_from_menu "first run"
-[ -z "$(find "$SCRATCH/dest" -newer "$SCRATCH/install.log" -print -quit)" ] || fail "the game wrote into the installed tree"
+[ -z "$(find "${INSTALLED[@]}" -newer "$SCRATCH/installed" -print -quit)" ] || fail "the game wrote into the installed tree"
 
 # The second run finds the save: the load menu shows a row for slot 0.
 start_game /

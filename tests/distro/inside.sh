@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Inside a test system, as root: installs the game's .deb with apt (everything it depends on is
+# already there), points the checkout's resources/ at this system's fonts, and runs the checks as
+# the player. Usage: inside.sh DEB SOURCE_ROOT TASK...  or  inside.sh DEB SOURCE_ROOT -- COMMAND
+set -u
+deb=$1
+src=$2
+shift 2
+
+echo "system: $(. /etc/os-release && echo "$PRETTY_NAME"), $(uname -m)"
+echo "SDL: $(dpkg-query -W -f='${Package} ${Version} (from ${source:Package}); ' \
+  libsdl1.2debian libsdl2-2.0-0 libsdl3-0 2>/dev/null)"
+export DEBIAN_FRONTEND=noninteractive
+if ! apt-get install -y -q --no-install-recommends "$deb" >/tmp/apt.log 2>&1; then
+  cat /tmp/apt.log
+  echo "FAIL: apt-get install of the game's .deb"
+  exit 1
+fi
+echo "installed: $(dpkg-query -W -f='${Package} ${Version}' tarkonya)"
+
+# The game as this system's players have it: this system's fonts, not the ones set-up copied here.
+mkdir -p "$src/resources"
+for font in Roboto-Thin.ttf Roboto-Light.ttf; do
+  path=$(dpkg -L fonts-roboto-unhinted | grep "/$font\$" | head -1)
+  [ -n "$path" ] || { echo "FAIL: fonts-roboto-unhinted has no $font"; exit 1; }
+  ln -sfn "$path" "$src/resources/$font"
+done
+chown -h player:player "$src/resources" "$src"/resources/*.ttf
+
+# "--" COMMAND instead of tasks: that command as the player (distro.sh shell).
+run=(bash "$src/tests/distro/player.sh" "$src" "$@")
+[ "${1:-}" = -- ] && run=(bash -c "cd && ${*:2}")
+runuser -u player -- env -i HOME=/home/player USER=player LOGNAME=player SHELL=/bin/bash LANG=C.UTF-8 \
+  PATH=/usr/local/bin:/usr/bin:/bin:/usr/games XDG_RUNTIME_DIR="/run/user/$(id -u player)" \
+  TARKONYA_E2E_PROBE=/usr/local/bin/tarkonya-e2e-probe \
+  "${run[@]}"
