@@ -248,6 +248,20 @@ check_menu() {
   [ "$(count "$1" 255 255 255 "$(box_pct 50 42 15 4)")" -gt 200 ] || fail "no \"Indítás\" on the main menu"
 }
 
+# check_play MIN: right after the click on "Indítás", play shows: 1.5 s on, the picture differs from
+# "menu" in more than MIN pixels, and it still moves half a second later.
+check_play() {
+  local changed
+  sleep 1.5
+  shot play1
+  sleep 0.5
+  shot play2
+  changed=$(differ menu play2)
+  echo "pixels changed from the menu to play: $changed"
+  [ "$changed" -gt "$1" ] || fail "the click on \"Indítás\" did not start play"
+  [ "$(differ play1 play2)" -gt 0 ] || fail "the play scene does not move"
+}
+
 # check_pause NAME1 NAME2: two screenshots half a second apart show the paused game: nothing moves,
 # and the pause menu's first item is drawn.
 check_pause() {

@@ -35,14 +35,7 @@ grim -c -t ppm "$SCRATCH/menu_cursor.ppm" || fail "no screenshot with the pointe
 
 input move "$(px 50)" "$(py 42)"
 input click left
-sleep 1.5
-shot play1
-sleep 0.5
-shot play2
-changed=$(differ menu play2)
-echo "pixels changed from the menu to play: $changed"
-[ "$changed" -gt $((SCREEN_W * SCREEN_H / 4)) ] || fail "the click on \"Indítás\" did not start play"
-[ "$(differ play1 play2)" -gt 0 ] || fail "the play scene does not move"
+check_play $((SCREEN_W * SCREEN_H / 4))
 
 input key f12
 [ ! -e "$MARK" ] || fail "the compositor's shortcut ran while the game grabs the keyboard"

@@ -25,14 +25,7 @@ check_menu menu
 xdotool mousedown 1
 sleep 0.1
 xdotool mouseup 1
-sleep 1.5
-shot play1
-sleep 0.5
-shot play2
-changed=$(differ menu play2)
-echo "pixels changed from the menu to play: $changed"
-[ "$changed" -gt $((SCREEN_W * SCREEN_H / 5)) ] || fail "the click on \"Indítás\" did not start play"
-[ "$(differ play1 play2)" -gt 0 ] || fail "the play scene does not move"
+check_play $((SCREEN_W * SCREEN_H / 5))
 
 xdotool key Escape
 sleep 0.5
