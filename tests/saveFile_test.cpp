@@ -150,16 +150,20 @@ TEST(SaveFile, HeaderIsNineCommaTerminatedItems)
 
 TEST(SaveFile, ParseGivesBackEveryCell)
 {
-    const SaveHeader h = smallHeader(37, 23);
-    const std::vector<CellCode> cells = ringedGrid(37, 23, 7);
-    const std::string text = saveText(h, cells);
-    SaveRecord record;
-    ASSERT_TRUE(parseSave(text, record));
-    EXPECT_EQ(record.cells, cells);
-    EXPECT_EQ(record.header.settings.worldHeight, 23);
-    EXPECT_EQ(record.header.score, 12);
-    // An editor's line break at the end is tolerated.
-    EXPECT_TRUE(parseSave(text + "\n", record));
+    // Four cells share a byte on the way in: widths of every remainder, and runs across the bytes.
+    for (const int width : {36, 37, 38, 39}) {
+        SCOPED_TRACE(width);
+        const SaveHeader h = smallHeader(width, 23);
+        const std::vector<CellCode> cells = ringedGrid(width, 23, 7);
+        const std::string text = saveText(h, cells);
+        SaveRecord record;
+        ASSERT_TRUE(parseSave(text, record));
+        EXPECT_EQ(record.cells, cells);
+        EXPECT_EQ(record.header.settings.worldHeight, 23);
+        EXPECT_EQ(record.header.score, 12);
+        // An editor's line break at the end is tolerated.
+        EXPECT_TRUE(parseSave(text + "\n", record));
+    }
 }
 
 TEST(SaveFile, ReadingThroughAnyWindowGivesTheSameSave)
