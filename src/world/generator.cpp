@@ -94,8 +94,8 @@ void generateWorld(float a, float b)
     if (world.cells.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return;
 
     // Terrain: a random walk of the ground top, at most two rows between neighbours. The walk is
-    // drawn first and laid after: a draw waits for every store before it to reach memory, so draws
-    // between the stores of a large grid would wait on memory one column after another.
+    // drawn first and laid after: rand() takes a lock, which waits until every store before it has
+    // left for the cache, so draws between the stores of a large grid wait on memory column by column.
     const int terrainBase = 3 * height / 10;
     std::vector<int> tops(static_cast<std::size_t>(width));
     int h = terrainBase / 2;
