@@ -380,9 +380,9 @@ TEST_F(SaveSlotsTest, SaveThenLoadRestoresTheGame)
     EXPECT_EQ(mobileList.mobiles, nullptr);
 }
 
-// The stream as it has always been: every figure below was taken from the game as it drew its
-// particles before their set-up was made faster. A new game and a load must draw the same world, the
-// same palettes and the same particles, write the same file, and leave rand() where they always have.
+// The stream as it has always been: every figure below was taken from the game before its new game
+// and its load were made faster. A new game and a load must draw the same world, the same palettes
+// and the same particles, write the same file, and leave rand() where they always have.
 TEST_F(SaveSlotsTest, NewGameAndLoadDrawTheStreamAsItHasAlwaysBeen)
 {
     const GameSettings settings{300, 200, 50, 450, 6000};
