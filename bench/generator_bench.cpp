@@ -31,7 +31,7 @@ const bool registered = [] {
         double limitMs;
     } cases[] = {
         {"newGame/default", defaults, 50.0},
-        {"newGame/3000x3000_density50", largest, 500.0},
+        {"newGame/3000x3000_density50", largest, 150.0},
     };
     for (const auto& c : cases) {
         figures().push_back(Figure{c.name, 0, 0, FigureKind::Once, c.limitMs});

@@ -72,3 +72,35 @@ static void BM_PlayParticleFrame(benchmark::State& state)
     release(s);
 }
 BENCHMARK(BM_PlayParticleFrame)->Unit(benchmark::kMicrosecond);
+
+// Building the particles of the largest world at the densest setting (3000 x 3000, 1500 a column),
+// as a new game and a load do.
+static void BM_InitLargestParticles(benchmark::State& state)
+{
+    setWorldSize(3000, 3000);
+    setParticleCount(50, false);
+    unsigned seed = 1;
+    for (auto _ : state) {
+        std::srand(seed++);
+        initParticles();
+        benchmark::DoNotOptimize(particleTable.particles.data());
+    }
+    freeParticles();
+    setWorldSize(0, 0);
+}
+BENCHMARK(BM_InitLargestParticles)->Unit(benchmark::kMillisecond);
+
+// The rand() calls alone that those particles take, four a particle: the least their building can
+// cost on this machine, and the measure of how busy it is.
+static void BM_LargestParticleDrawsAlone(benchmark::State& state)
+{
+    const long draws = 4L * 3000 * (50 * 3000 / 100);
+    unsigned seed = 1;
+    for (auto _ : state) {
+        std::srand(seed++);
+        unsigned sum = 0;
+        for (long i = 0; i < draws; ++i) sum += static_cast<unsigned>(std::rand());
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_LargestParticleDrawsAlone)->Unit(benchmark::kMillisecond);

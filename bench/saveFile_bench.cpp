@@ -1,4 +1,5 @@
-// Saving and loading the largest world the settings allow (3000 x 3000), generated and worst case.
+// Saving and loading the largest world the settings allow (3000 x 3000), generated and worst case, and
+// loading it at the densest particles, which the load builds anew.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "benchSupport.hpp"
 #include "game/player.hpp"
 #include "persist/saveFile.hpp"
+#include "render/particles.hpp"
 #include "world/grid.hpp"
 #include "world/settings.hpp"
 
@@ -18,18 +20,20 @@ constexpr int side = 3000;
 
 enum class WorldKind { Generated, WorstCase };
 
-GameSettings largeSettings() { return GameSettings{side, side, 3, 450, 6000}; }
+constexpr int usualDensity = 3, densest = 50;
+
+GameSettings largeSettings(int density = usualDensity) { return GameSettings{side, side, density, 450, 6000}; }
 
 const char* kindName(WorldKind kind) { return kind == WorldKind::Generated ? "generated" : "worstCase"; }
 
 // Generated: runs of sky and ground. Worst case: every cell differs from its neighbour's code at random
 // inside the Border ring, the longest text a save can take.
-void prepareWorld(WorldKind kind)
+void prepareWorld(WorldKind kind, int density = usualDensity)
 {
     makeSaveDirectory();
     for (int n = 0; n < saveSlotCount; ++n) deleteSave(n);
     useScreen(fullHdWidth, fullHdHeight);
-    prepareGame(largeSettings());
+    prepareGame(largeSettings(density));
     if (kind == WorldKind::WorstCase) {
         std::mt19937 rng(7);
         for (int x = 1; x < side - 1; ++x)
@@ -64,16 +68,18 @@ void saveLargeWorld(benchmark::State& state, WorldKind kind)
     state.SetLabel(std::string(kindName(kind)) + ", " + std::to_string(bytes) + " bytes");
 }
 
-void loadLargeWorld(benchmark::State& state, WorldKind kind)
+void loadLargeWorld(benchmark::State& state, WorldKind kind, int density = usualDensity)
 {
-    prepareWorld(kind);
-    GameSettings s = largeSettings();
+    prepareWorld(kind, density);
+    GameSettings s = largeSettings(density);
     require(saveGame(s), "saving a 3000x3000 world failed");
     const long bytes = fileBytes(slotPath(0));
     const CellCode corner = cellAt(1, 1);
     bool loaded = true;
     timeEachIteration(state, [&] { loaded = loadGame(s, 0) && loaded; });
-    require(loaded && world.worldWidth == side && world.worldHeight == side && cellAt(1, 1) == corner,
+    require(loaded && world.worldWidth == side && world.worldHeight == side && cellAt(1, 1) == corner &&
+                s.particleDensity == density &&
+                particleTable.particles.size() == std::size_t(side) * (std::size_t(density) * side / 100),
             "loading a 3000x3000 world failed");
     deleteSave(0);
     state.SetLabel(std::string(kindName(kind)) + ", " + std::to_string(bytes) + " bytes");
@@ -83,12 +89,18 @@ const bool registered = [] {
     const std::string largest = std::to_string(side) + "x" + std::to_string(side);
     const std::string saveName = "saveGame/" + largest;
     const std::string loadName = "loadGame/" + largest;
+    const std::string densestLoadName = loadName + "_density" + std::to_string(densest);
     figures().push_back(Figure{saveName, 0, 0, FigureKind::Once, 300.0});
     figures().push_back(Figure{loadName, 0, 0, FigureKind::Once, 300.0});
+    figures().push_back(Figure{densestLoadName, 0, 0, FigureKind::Once, 150.0});
     benchmark::RegisterBenchmark(saveName.c_str(), [](benchmark::State& s) { saveLargeWorld(s, WorldKind::Generated); })
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(loadName.c_str(), [](benchmark::State& s) { loadLargeWorld(s, WorldKind::Generated); })
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(densestLoadName.c_str(),
+                                 [](benchmark::State& s) { loadLargeWorld(s, WorldKind::Generated, densest); })
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((saveName + "_worstCase").c_str(),

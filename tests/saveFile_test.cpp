@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "game/mobiles.hpp"
+#include "game/play.hpp"
 #include "game/player.hpp"
 #include "game/score.hpp"
 #include "render/particles.hpp"
@@ -74,6 +75,21 @@ std::vector<CellCode> ringedGrid(int width, int height, unsigned seed)
             cells[std::size_t(x) * height + y] = CellCode(code);
         }
     return cells;
+}
+
+// FNV-1a over a table's bytes: any particle, cell or shade that changes changes it.
+template <class T>
+uint64_t tableHash(const std::vector<T>& table)
+{
+    uint64_t h = 14695981039346656037ull;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(table.data());
+    for (std::size_t i = 0; i < table.size() * sizeof(T); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    return h;
+}
+
+uint64_t textHash(const std::string& text)
+{
+    return tableHash(std::vector<char>(text.begin(), text.end()));
 }
 
 std::string saveText(const SaveHeader& h, const std::vector<CellCode>& cells)
@@ -134,16 +150,20 @@ TEST(SaveFile, HeaderIsNineCommaTerminatedItems)
 
 TEST(SaveFile, ParseGivesBackEveryCell)
 {
-    const SaveHeader h = smallHeader(37, 23);
-    const std::vector<CellCode> cells = ringedGrid(37, 23, 7);
-    const std::string text = saveText(h, cells);
-    SaveRecord record;
-    ASSERT_TRUE(parseSave(text, record));
-    EXPECT_EQ(record.cells, cells);
-    EXPECT_EQ(record.header.settings.worldHeight, 23);
-    EXPECT_EQ(record.header.score, 12);
-    // An editor's line break at the end is tolerated.
-    EXPECT_TRUE(parseSave(text + "\n", record));
+    // Four cells share a byte on the way in: widths of every remainder, and runs across the bytes.
+    for (const int width : {36, 37, 38, 39}) {
+        SCOPED_TRACE(width);
+        const SaveHeader h = smallHeader(width, 23);
+        const std::vector<CellCode> cells = ringedGrid(width, 23, 7);
+        const std::string text = saveText(h, cells);
+        SaveRecord record;
+        ASSERT_TRUE(parseSave(text, record));
+        EXPECT_EQ(record.cells, cells);
+        EXPECT_EQ(record.header.settings.worldHeight, 23);
+        EXPECT_EQ(record.header.score, 12);
+        // An editor's line break at the end is tolerated.
+        EXPECT_TRUE(parseSave(text + "\n", record));
+    }
 }
 
 TEST(SaveFile, ReadingThroughAnyWindowGivesTheSameSave)
@@ -358,6 +378,54 @@ TEST_F(SaveSlotsTest, SaveThenLoadRestoresTheGame)
     EXPECT_EQ(particleTable.particlesPerColumn, 4 * 30 / 100);
     EXPECT_EQ(particleTable.columns, 40);
     EXPECT_EQ(mobileList.mobiles, nullptr);
+}
+
+// The stream as it has always been: every figure below was taken from the game before its new game
+// and its load were made faster. A new game and a load must draw the same world, the same palettes
+// and the same particles, write the same file, and leave rand() where they always have.
+TEST_F(SaveSlotsTest, NewGameAndLoadDrawTheStreamAsItHasAlwaysBeen)
+{
+    const GameSettings settings{300, 200, 50, 450, 6000};
+    std::srand(4242);
+    newGame(settings);
+    const std::vector<CellCode> cells = world.cells;
+    EXPECT_EQ(tableHash(cells), 8390559359486865606ull);
+    EXPECT_EQ(tableHash(palettes.columnPalettes), 775997988466281135ull);
+    ASSERT_EQ(particleTable.particlesPerColumn, 100);
+    ASSERT_EQ(particleTable.particles.size(), 30000u);
+    EXPECT_EQ(tableHash(particleTable.particles), 2938433304047287879ull);
+    const Particle& first = particleTable.particles.front();
+    EXPECT_EQ(first.y, 77.0f);
+    EXPECT_EQ(first.z, 4.0f);
+    EXPECT_EQ(first.size, 0x1.89a028p-4f);
+    EXPECT_EQ(first.speed, 0x1.47ae14p-9f);
+    const Particle& last = particleTable.particles.back();
+    EXPECT_EQ(last.y, 68.0f);
+    EXPECT_EQ(last.z, 4.0f);
+    EXPECT_EQ(last.size, 0x1.126e98p-5f);
+    EXPECT_EQ(last.speed, 0x1.89374cp-9f);
+    EXPECT_EQ(std::rand(), 1686443703);
+
+    ASSERT_TRUE(saveGame(settings));
+    const std::string bytes = fileBytes(slotPath(0));
+    EXPECT_EQ(textHash(bytes.substr(bytes.find(','))), 17419247512857639254ull);   // all but the time stamp
+
+    // Loaded over a game of another size, then over one of its own size, whose table keeps its block.
+    startGame(60, 50);
+    const struct {
+        unsigned seed;
+        uint64_t particles;
+        int nextDraw;
+    } loads[] = {{777, 17995099390103837032ull, 1104792289}, {778, 7740026371308249589ull, 988017573}};
+    for (const auto& load : loads) {
+        GameSettings loaded;
+        std::srand(load.seed);
+        ASSERT_TRUE(loadGame(loaded, 0));
+        EXPECT_EQ(world.cells, cells);
+        ASSERT_EQ(particleTable.particles.size(), 30000u);
+        EXPECT_EQ(tableHash(particleTable.particles), load.particles) << load.seed;
+        EXPECT_EQ(std::rand(), load.nextDraw) << load.seed;
+    }
 }
 
 TEST_F(SaveSlotsTest, LargeSaveLoadsWholeOverAGameOfItsSize)

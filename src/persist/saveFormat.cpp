@@ -73,6 +73,38 @@ constexpr std::size_t cellFlushAt = 63980;
 // No item of a save is longer than this; a longer one (a run of leading zeros) is damage.
 constexpr std::size_t itemLimit = 64;
 
+// The code of cell x of a packed row.
+unsigned packedCode(const uint8_t* packed, int x)
+{
+    return (packed[x >> 2] >> ((x & 3) * 2)) & 3u;
+}
+
+// Sets cells c .. c + length - 1 of a packed row, still 0 there, to code v: the bytes they fill
+// whole at once, so that a long run costs next to nothing.
+void packRun(uint8_t* packed, int c, int length, unsigned v)
+{
+    int x = c;
+    const int end = c + length;
+    for (; x < end && (x & 3) != 0; ++x) packed[x >> 2] |= uint8_t(v << ((x & 3) * 2));
+    if (x < end) {
+        const int bytes = (end - x) / 4;
+        std::memset(packed + (x >> 2), int(v * 0x55u), std::size_t(bytes));
+        x += 4 * bytes;
+    }
+    for (; x < end; ++x) packed[x >> 2] |= uint8_t(v << ((x & 3) * 2));
+}
+
+// Whether every cell of a packed row of width cells holds code v.
+bool wholeRowOf(const uint8_t* packed, int width, unsigned v)
+{
+    const int bytes = width / 4;
+    for (int i = 0; i < bytes; ++i)
+        if (packed[i] != uint8_t(v * 0x55u)) return false;
+    for (int x = 4 * bytes; x < width; ++x)
+        if (packedCode(packed, x) != v) return false;
+    return true;
+}
+
 // Reads the cell items into rows: exactly width x height cells, codes 0 to 3, runs within their
 // row, a Border ring, and nothing after them but white space. False on any fault.
 bool parseCells(ReadWindow& in, int width, int height, PackedRows& rows)
@@ -81,9 +113,9 @@ bool parseCells(ReadWindow& in, int width, int height, PackedRows& rows)
     rows.height = height;
     rows.rowBytes = (std::size_t(width) + 3) / 4;
     rows.bits.assign(rows.rowBytes * std::size_t(height), 0);
-    std::vector<uint8_t> row(static_cast<std::size_t>(width));
-    const uint8_t border = uint8_t(CellCode::Border);
+    const unsigned border = unsigned(CellCode::Border);
     for (int r = 0; r < height; ++r) {
+        uint8_t* packed = rows.bits.data() + std::size_t(r) * rows.rowBytes;
         int c = 0;
         while (c < width) {
             in.ensure(itemLimit);
@@ -92,7 +124,8 @@ bool parseCells(ReadWindow& in, int width, int height, PackedRows& rows)
             if (p == end) return false;
             // Most items of a varied world are one code and its comma.
             if (end - p >= 2 && uint8_t(*p - '0') <= 3 && p[1] == ',') {
-                row[std::size_t(c++)] = uint8_t(*p - '0');
+                packed[c >> 2] |= uint8_t(unsigned(*p - '0') << ((c & 3) * 2));
+                ++c;
                 in.p = p + 2;
                 continue;
             }
@@ -117,17 +150,15 @@ bool parseCells(ReadWindow& in, int width, int height, PackedRows& rows)
             if (!item.item(v) || v < 0 || v > 3) return false;
             if (std::size_t(item.p - start) > itemLimit) return false;
             in.p = item.p;
-            std::memset(row.data() + c, int(v), std::size_t(length));
+            packRun(packed, c, int(length), unsigned(v));
             c += int(length);
         }
         // The Border ring: the top and bottom rows whole, every other row at both ends.
         if (r == 0 || r == height - 1) {
-            if (std::count(row.begin(), row.end(), border) != width) return false;
-        } else if (row[0] != border || row[std::size_t(width) - 1] != border) {
+            if (!wholeRowOf(packed, width, border)) return false;
+        } else if (packedCode(packed, 0) != border || packedCode(packed, width - 1) != border) {
             return false;
         }
-        uint8_t* packed = rows.bits.data() + std::size_t(r) * rows.rowBytes;
-        for (int x = 0; x < width; ++x) packed[x >> 2] |= uint8_t(row[std::size_t(x)] << ((x & 3) * 2));
     }
     // Editors may add a line break; anything else after the last cell is damage.
     for (;;) {
@@ -214,14 +245,24 @@ void unpackRows(const PackedRows& rows, CellCode* cells)
 {
     const int width = rows.width, height = rows.height;
     const std::size_t h = std::size_t(height);
-    // A tile of columns at a time, rows upward, so the writes run forward down a few columns at once.
-    constexpr int tile = 32;
-    for (int x0 = 0; x0 < width; x0 += tile) {
-        const int x1 = std::min(width, x0 + tile);
-        for (int y = 0; y < height; ++y) {
-            const uint8_t* packed = rows.bits.data() + std::size_t(height - 1 - y) * rows.rowBytes;
-            for (int x = x0; x < x1; ++x)
-                cells[std::size_t(x) * h + std::size_t(y)] = CellCode((packed[x >> 2] >> ((x & 3) * 2)) & 3);
+    const std::ptrdiff_t down = -std::ptrdiff_t(rows.rowBytes);
+    // One byte column at a time: its four grid columns are written forward together, row 0 first,
+    // while the bytes are read down the rows, which stay in the cache from one byte column to the next.
+    for (int x0 = 0; x0 < width; x0 += 4) {
+        const uint8_t* bottom = rows.bits.data() + std::size_t(height - 1) * rows.rowBytes + std::size_t(x0 >> 2);
+        CellCode* column = cells + std::size_t(x0) * h;
+        if (width - x0 >= 4) {
+            for (std::size_t y = 0; y < h; ++y) {
+                const unsigned b = bottom[std::ptrdiff_t(y) * down];
+                column[y] = CellCode(b & 3);
+                column[h + y] = CellCode((b >> 2) & 3);
+                column[2 * h + y] = CellCode((b >> 4) & 3);
+                column[3 * h + y] = CellCode(b >> 6);
+            }
+        } else {
+            for (int k = 0; k < width - x0; ++k)
+                for (std::size_t y = 0; y < h; ++y)
+                    column[std::size_t(k) * h + y] = CellCode((bottom[std::ptrdiff_t(y) * down] >> (2 * k)) & 3);
         }
     }
 }

@@ -43,6 +43,30 @@ struct PlatformSearch {
     }
 };
 
+// Cells to be set, in the order they were chosen; a later one over the same cell wins, as if each
+// had been set at once.
+struct PendingCells {
+    struct Cell {
+        int x;
+        int y;
+        CellCode code;
+    };
+    std::vector<Cell> cells;
+
+    // Asks for the cell's line at once, so that it has come by the time the cell is laid.
+    void add(int x, int y, CellCode code)
+    {
+        __builtin_prefetch(&cellAt(x, y), 1);
+        cells.push_back({x, y, code});
+    }
+    // Sets the pending cells in order and forgets them.
+    void lay()
+    {
+        for (const Cell& c : cells) cellAt(c.x, c.y) = c.code;
+        cells.clear();
+    }
+};
+
 }  // namespace
 
 ReachTable computeReachTable(float a, float b, float g)
@@ -69,17 +93,25 @@ void generateWorld(float a, float b)
     if (width <= 0 || height <= 0) return;
     if (world.cells.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return;
 
-    std::fill(world.cells.begin(), world.cells.end(), CellCode::Empty);
-
-    // Terrain: a random walk of the ground top, at most two rows between neighbours.
+    // Terrain: a random walk of the ground top, at most two rows between neighbours. The walk is
+    // drawn first and laid after: rand() takes a lock, which waits until every store before it has
+    // left for the cache, so draws between the stores of a large grid wait on memory column by column.
     const int terrainBase = 3 * height / 10;
+    std::vector<int> tops(static_cast<std::size_t>(width));
     int h = terrainBase / 2;
     for (int x = 0; x < width; ++x) {
         const int t = h + draw(5) - 2;
         h = std::max(std::min(t, terrainBase), 1);
-        const int top = std::min(terrainBase + h, height - 1);
-        for (int y = 0; y <= top; ++y) cellAt(x, y) = CellCode::Block;
+        tops[static_cast<std::size_t>(x)] = std::min(terrainBase + h, height - 1);
     }
+    // Each column written once, ground and sky: every cell of the grid is set here.
+    for (int x = 0; x < width; ++x) {
+        CellCode* column = &cellAt(x, 0);
+        const int ground = tops[static_cast<std::size_t>(x)] + 1;
+        std::fill(column, column + ground, CellCode::Block);
+        std::fill(column + ground, column + height, CellCode::Empty);
+    }
+    std::fill(world.cells.begin() + std::ptrdiff_t(width) * height, world.cells.end(), CellCode::Empty);
 
     // Platforms: chains that climb within one stride, each platform within a jump of the last.
     const ReachTable table = computeReachTable(a, b, world.gravityPerMs2);
@@ -88,7 +120,11 @@ void generateWorld(float a, float b)
     PlatformSearch search{&table, 0, 0, {}};
     search.candidates.reserve(static_cast<std::size_t>(std::max(reachRows, 0)) *
                               static_cast<std::size_t>(std::max(table.reachCols, 0)));
+    // A chain's cells are laid when the chain ends, for the same reason as the terrain's: nothing
+    // of the chain reads them, and the next chain starts in columns of its own.
+    PendingCells pending;
     for (int s = 0; s < width; s += strideWidth) {
+        pending.lay();
         const int end = std::min(s + strideWidth, width);
         search.strideStart = s;
         search.strideEnd = end;
@@ -111,10 +147,11 @@ void generateWorld(float a, float b)
             len = std::max(len, 1);
             for (int m = 0; m < len; ++m) {
                 const int c = pick.column + m * dir;
-                cellAt(c, pick.row) = CellCode::Block;
-                if (draw(3) == 0) cellAt(c, pick.row + 1) = CellCode::BlueCube;
+                pending.add(c, pick.row, CellCode::Block);
+                if (draw(3) == 0) pending.add(c, pick.row + 1, CellCode::BlueCube);
             }
             if (generatorHooks.platformPlaced != nullptr) {
+                pending.lay();
                 generatorHooks.platformPlaced({s, end, x, y, prev, pick.column, pick.row, len, dir});
             }
             x = pick.column + dir * draw(len);
@@ -123,6 +160,8 @@ void generateWorld(float a, float b)
             y = pick.row;
         }
     }
+
+    pending.lay();
 
     // The invisible frame, over whatever lies there.
     for (int x = 0; x < width; ++x) {

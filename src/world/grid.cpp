@@ -12,11 +12,12 @@ void allocateWorldGrid()
 {
     const std::size_t width = world.worldWidth > 0 ? static_cast<std::size_t>(world.worldWidth) : 0;
     const std::size_t height = world.worldHeight > 0 ? static_cast<std::size_t>(world.worldHeight) : 0;
-    // A grid of the same size keeps its block: a new game or a load of a large world then spends no
-    // time faulting in fresh pages. Any other size releases the old block first, so that two grids
-    // are never held at once and no block is kept larger than its grid.
+    // A grid of the same size keeps its block, cells and all: a new game or a load of a large world
+    // then spends no time faulting in fresh pages or clearing cells it sets anyway. Any other size
+    // releases the old block first, so that two grids are never held at once and no block is kept
+    // larger than its grid.
     if (world.cells.capacity() != width * height) std::vector<CellCode>().swap(world.cells);
-    world.cells.assign(width * height, CellCode::Empty);
+    world.cells.resize(width * height);
 }
 
 void freeWorldGrid()
