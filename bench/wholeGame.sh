@@ -106,7 +106,8 @@ for r in $(seq 1 "$ROUNDS"); do
         skipped[$runtime]=1
         continue
       fi
-      [ $status -eq 0 ] || echo "$runtime at $size, round $r: failed after \"$(tr '\n' ';' <<<"$result")\"" >&2
+      # The reason is on stderr already (fail in tests/e2e/lib.sh); what was measured before it counts.
+      [ $status -eq 0 ] || echo "$runtime at $size, round $r: failed with status $status" >&2
       echo "round $r, $runtime $size:" $(tr '\n' ' ' <<<"$result")
       while read -r what cpu tps; do
         [ -n "$what" ] && echo "$runtime $size $r $what $cpu $tps" >>"$RESULTS"
@@ -114,7 +115,7 @@ for r in $(seq 1 "$ROUNDS"); do
     done
   done
 done
-echo "($(( $(date +%s) - started )) s)"
+echo "the rounds took $(($(date +%s) - started)) s"
 
 echo
 echo "Whole game against the floor: ${ROUNDS} rounds of ${RUN_SECONDS} s per screen (CPU: % of one core, the rounds' median;"
@@ -134,7 +135,7 @@ function gather(k, f, v,    r, n) {
   for (r = 1; r <= rounds; r++) if ((k, r) in f) v[++n] = f[k, r]
   return n
 }
-function row(rt, size, what,    k, v, n, cpuMed, lowTps, ratios, nr, r, ratioText, limit, target, ok) {
+function row(rt, size, what,    k, v, n, cpuMed, lowTps, ratios, nr, r, m, ratioText, limit, target, ok) {
   k = rt SUBSEP size SUBSEP what
   n = gather(k, cpu, v); cpuMed = median(v, n)
   n = gather(k, tps, v); lowTps = n ? v[1] : -1

@@ -4,9 +4,8 @@
 // path, the background colour, and the tick timer.
 #include <SDL.h>
 
-// Starts SDL's timer and video with the game's defaults, sets the fullscreen mode chooseVideoMode
-// gives as display.screen with its background colour, and opens its frame path; where there is no
-// display, prints the game's message and exits with status 1.
+// Starts SDL with the game's defaults and sets chooseVideoMode's fullscreen mode as display.screen,
+// with its background colour and frame path; exits with 1 and the game's message if no display.
 void openFullscreen();
 // Width and height of the mode to open: the first listed fullscreen mode, else the desktop size, else 1024x768.
 void chooseVideoMode(int& width, int& height);
