@@ -30,12 +30,13 @@ package:
 
 # The frame-budget report: Release build, pinned to one core, ends with a table of figures and targets;
 # then the whole game under Xvfb on classic SDL and on sdl12-compat (those of them the system has),
-# with a table of its own.
+# set against the floor program, with a table of its own.
 # Run from the project root, where the fonts are. `make test` builds it but never runs it.
 bench:
 	scripts/setup.sh --test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTARKONYA_TESTS=ON
-	cmake --build $(BUILD) -j $(JOBS) --target benchmarks tarkonya e2e_probe
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks tarkonya tarkonya_floor e2e_probe
 	./$(BUILD)/benchmarks
 	scripts/fetch-sdl12-compat.sh $(BUILD)/sdl12-compat-runtime --runtime || [ $$? -eq 77 ]
-	TARKONYA_E2E_PROBE=$(CURDIR)/$(BUILD)/e2e_probe bench/wholeGame.sh $(BUILD)/tarkonya $(CURDIR) $(BUILD)/sdl12-compat-runtime/root
+	TARKONYA_E2E_PROBE=$(CURDIR)/$(BUILD)/e2e_probe bench/wholeGame.sh $(BUILD)/tarkonya $(BUILD)/tarkonya_floor $(CURDIR) \
+	  $(BUILD)/sdl12-compat-runtime/root

@@ -215,10 +215,10 @@ void printTable(const SummaryReporter& reporter, const MemoryFigure& memory, int
             target = buffer;
             ok = ms < f.limitMs;
         } else {
-            if (f.kind == FigureKind::PlayFrame) {
-                std::snprintf(buffer, sizeof buffer, "<= %.1f x floor", playFrameRatio);
+            if (f.kind == FigureKind::Frame) {
+                std::snprintf(buffer, sizeof buffer, "<= %.1f x floor", frameRatio);
                 target = buffer;
-                ok = ratio >= 0.0 && ratio <= playFrameRatio;
+                ok = ratio >= 0.0 && ratio <= frameRatio;
             }
             if (uhd) {
                 std::snprintf(buffer, sizeof buffer, "%s< %.0f ms", target.empty() ? "" : ", ", frameBudgetMs);

@@ -16,13 +16,12 @@ inline constexpr int uhdWidth = 3840, uhdHeight = 2160;
 
 // How a figure is judged in the table.
 enum class FigureKind {
-    Floor,       // clearing the screen: the yardstick of its resolution
-    PlayFrame,   // at most playFrameRatio times the floor, and a frame
-    Frame,       // under frameBudgetMs at 3840x2160
-    Once,        // a one-off step under its own limit
+    Floor,   // clearing the screen: the yardstick of its resolution
+    Frame,   // at most frameRatio times the floor, and under frameBudgetMs at 3840x2160
+    Once,    // a one-off step under its own limit
 };
 
-inline constexpr double playFrameRatio = 2.5;
+inline constexpr double frameRatio = 1.5;
 inline constexpr double frameBudgetMs = 12.0;
 
 struct Figure {

@@ -111,7 +111,7 @@ const bool registered = [] {
             ->Unit(benchmark::kMillisecond);
         for (const PlayScene& scene : playScenes) {
             name = frameFigureName(scene.name, w, h);
-            addFrameFigure(name, w, h, FigureKind::PlayFrame);
+            addFrameFigure(name, w, h, FigureKind::Frame);
             benchmark::RegisterBenchmark(name.c_str(),
                                          [w, h, scene](benchmark::State& s) { playSceneFrame(s, w, h, scene); })
                 ->Unit(benchmark::kMillisecond);

@@ -1,102 +1,202 @@
 #!/usr/bin/env bash
-# Whole-game figures: the real game under Xvfb at 1920x1080 and 3840x2160, on classic SDL and
-# on sdl12-compat, starts a new game and runs right for 5 s. For each it reports the game
-# process's CPU share of one core over those 5 s (from /proc/PID/stat) and the ticks per second
-# in play over the same run (with TARKONYA_TICK_COUNT set the game prints every 50th play tick
-# with its time), then a table of both runtimes side by side against the targets. Like the frame
-# benchmarks it is a report: a missed target shows as OVER and the exit status stays 0.
-# Usage: wholeGame.sh GAME SOURCE_ROOT SDL12_COMPAT_ROOT
+# Whole-game figures: the real game under Xvfb at 1920x1080 and 3840x2160, on classic SDL and on
+# sdl12-compat (those of them the system has), set against the floor program (bench/floor), which
+# opens the same fullscreen mode and on the same 20 ms tick only clears the screen and shows it the
+# game's way. A round, on one Xvfb, measures the floor, then the game on its main menu, on the
+# settings screen ("Beállítások") and in play (a new game, running right), RUN_SECONDS each: the
+# program's CPU share of one core over that time (its threads' run time in /proc/PID/task/*/schedstat)
+# and its ticks per second (with TARKONYA_TICK_COUNT set the floor and the game print every 50th tick
+# of a screen with its time). ROUNDS rounds take turns over the sizes and runtimes; the table gives
+# each figure's median over the rounds and each ratio to the floor taken within one round. Like the
+# frame benchmarks it is a report: a missed target shows as OVER and the exit status stays 0.
+# Usage: wholeGame.sh GAME FLOOR SOURCE_ROOT SDL12_COMPAT_ROOT
+# TARKONYA_BENCH_CPU=N runs the floor and the game on CPU N only (taskset), away from the X server.
 set -u
-GAME_BIN=$1
-ROOT=$2
-COMPAT_ROOT=$(realpath "$3")
+GAME_BIN=$(realpath "$1")
+FLOOR_BIN=$(realpath "$2")
+ROOT=$3
+COMPAT_ROOT=$(realpath "$4")
 . "$ROOT/tests/e2e/lib.sh"
 
 RUN_SECONDS=5
+ROUNDS=3
 TICK_TARGET=50
-TICK_FLOOR=49.5   # the 20 ms timer's granularity: a run that keeps up stays above this
-RATIO_LIMIT=2.5   # compat's CPU against classic's at 1080p
-CPU_LIMIT_4K=50
+TICK_FLOOR=49.5          # the 20 ms timer's granularity: a run that keeps up stays above this
+PLAY_LIMIT_CLASSIC=1.2   # play against the floor
+PLAY_LIMIT_COMPAT=1.5
+MENU_LIMIT=1.5           # the main menu and the settings screen against the floor, on both
+RATIO_LIMIT=2.5          # compat's CPU in play against classic's at 1080p
+CPU_LIMIT_4K=50          # both in play at 4K, % of a core
 
-# cpu_ticks: user plus system clock ticks the game has used so far.
-cpu_ticks() {
-  awk '{ print $14 + $15 }' "/proc/$GAME_PID/stat"
+PIN=()
+[ -n "${TARKONYA_BENCH_CPU:-}" ] && PIN=(taskset -c "$TARKONYA_BENCH_CPU")
+
+# cpu_ns: nanoseconds the program's threads have run so far; from the clock ticks of
+# /proc/PID/stat (10 ms steps) on a kernel without schedstat.
+cpu_ns() {
+  if [ -r "/proc/$GAME_PID/schedstat" ]; then
+    cat "/proc/$GAME_PID"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'
+  else
+    awk -v hz="$(getconf CLK_TCK)" '{ printf "%.0f\n", ($14 + $15) * 1e9 / hz }' "/proc/$GAME_PID/stat"
+  fi
 }
 
-# last_tick: "N MS" of the last play tick the game has printed so far ("0 0" before the first).
+# last_tick NAME: "N MS" of the last tick of NAME (floor, menu, settings, play) printed so far;
+# "0 0" before the first.
 last_tick() {
-  awk '/^play tick/ { n = $3; ms = $5 } END { print n + 0, ms + 0 }' "$SCRATCH/game.out"
+  awk -v name="$1" '$1 == name && $2 == "tick" { n = $3; ms = $5 } END { print n + 0, ms + 0 }' "$SCRATCH/game.out"
 }
 
-# measure W H: one run; prints "CPU_PERCENT TICKS_PER_SECOND".
+# measure NAME [COMMAND...]: once NAME's first 50 ticks are through, "NAME CPU_PERCENT TICKS_PER_SECOND"
+# over RUN_SECONDS, during which COMMAND runs (by default nothing happens).
 measure() {
-  e2e_init "$GAME_BIN" "$ROOT" "$1" "$2"
-  GAME_ENV+=(TARKONYA_TICK_COUNT=1)
-  start_game
-  click_pct 50 42   # "Új játék"
-  local i
+  local name=$1 i
+  shift
   for i in $(seq 1 100); do
-    [ "$(last_tick)" != "0 0" ] && break
+    [ "$(last_tick "$name")" != "0 0" ] && break
     sleep 0.1
   done
-  [ "$(last_tick)" != "0 0" ] || fail "no play tick printed"
+  [ "$(last_tick "$name")" != "0 0" ] || fail "no $name tick printed"
   local c0 c1 t0 t1 k0 k1
-  c0=$(cpu_ticks); t0=$(date +%s.%N); k0=$(last_tick)
-  hold_key d "$RUN_SECONDS"
-  c1=$(cpu_ticks); t1=$(date +%s.%N); k1=$(last_tick)
-  # The ticks between the last counts printed before and after the run, over the game's own
-  # clock; the game is then stopped by the clean-up.
-  awk -v c="$((c1 - c0))" -v hz="$(getconf CLK_TCK)" -v t0="$t0" -v t1="$t1" -v k0="$k0" -v k1="$k1" 'BEGIN {
+  c0=$(cpu_ns); t0=$(date +%s.%N); k0=$(last_tick "$name")
+  if [ $# -gt 0 ]; then "$@"; else sleep "$RUN_SECONDS"; fi
+  c1=$(cpu_ns); t1=$(date +%s.%N); k1=$(last_tick "$name")
+  # The ticks between the last counts printed before and after the run, over the program's own clock.
+  awk -v name="$name" -v c="$((c1 - c0))" -v t0="$t0" -v t1="$t1" -v k0="$k0" -v k1="$k1" 'BEGIN {
     split(k0, a, " "); split(k1, b, " ")
-    printf "%.1f %.2f\n", 100 * c / hz / (t1 - t0), (b[2] > a[2] ? 1000 * (b[1] - a[1]) / (b[2] - a[2]) : 0)
+    printf "%s %.2f %.2f\n", name, 100 * c / 1e9 / (t1 - t0), (b[2] > a[2] ? 1000 * (b[1] - a[1]) / (b[2] - a[2]) : 0)
   }'
 }
 
-declare -A cpu tps
-for size in 1920x1080 3840x2160; do
-  for runtime in classic compat; do
-    if [ "$runtime" = compat ]; then export TARKONYA_SDL12_COMPAT=$COMPAT_ROOT; else unset TARKONYA_SDL12_COMPAT; fi
-    result=$( (measure "${size%x*}" "${size#*x}") )
-    status=$?
-    if [ $status -eq 77 ]; then
-      # A runtime this system does not have (no classic SDL where the system's SDL 1.2 is sdl12-compat).
-      echo "$runtime at $size: ${result#SKIP: }"
-      result="skip skip"
-    elif [ $status -ne 0 ]; then
-      echo "$runtime at $size: ${result:-failed}" >&2
-      result="nan nan"
-    fi
-    read -r "cpu[$runtime,$size]" "tps[$runtime,$size]" <<<"$result"
-    echo "$runtime $size: ${cpu[$runtime,$size]} % of a core, ${tps[$runtime,$size]} ticks/s"
+# round W H: one round on a fresh Xvfb of that size; a line of measure's for each of floor, menu,
+# settings and play.
+round() {
+  e2e_init "$GAME_BIN" "$ROOT" "$1" "$2"
+  GAME_ENV+=(TARKONYA_TICK_COUNT=1)
+  GAME=$FLOOR_BIN
+  start_game "$SCRATCH" "${PIN[@]}"
+  measure floor || exit 1
+  kill -s TERM "$GAME_PID"
+  wait_exit 2
+  [ "$EXIT_STATUS" = "0" ] || fail "the floor program ended with $EXIT_STATUS on SIGTERM"
+  GAME=$GAME_BIN
+  start_game "$SCRATCH" "${PIN[@]}"
+  measure menu || exit 1
+  click_pct 50 60   # "Beállítások"
+  measure settings || exit 1
+  key Escape
+  click_pct 50 42   # "Indítás"
+  measure play hold_key d "$RUN_SECONDS" || exit 1
+}
+
+RESULTS=$(mktemp "${TMPDIR:-/tmp}/tarkonya-whole.XXXXXX")
+trap 'rm -f "$RESULTS"' EXIT
+declare -A skipped
+started=$(date +%s)
+for r in $(seq 1 "$ROUNDS"); do
+  for size in 1920x1080 3840x2160; do
+    for runtime in classic compat; do
+      [ -n "${skipped[$runtime]:-}" ] && continue
+      if [ "$runtime" = compat ]; then export TARKONYA_SDL12_COMPAT=$COMPAT_ROOT; else unset TARKONYA_SDL12_COMPAT; fi
+      result=$( (round "${size%x*}" "${size#*x}") )
+      status=$?
+      if [ $status -eq 77 ]; then
+        # A runtime this system does not have (no classic SDL where the system's SDL 1.2 is sdl12-compat).
+        echo "$runtime: ${result#SKIP: }"
+        skipped[$runtime]=1
+        continue
+      fi
+      # The reason is on stderr already (fail in tests/e2e/lib.sh); what was measured before it counts.
+      [ $status -eq 0 ] || echo "$runtime at $size, round $r: failed with status $status" >&2
+      echo "round $r, $runtime $size:" $(tr '\n' ' ' <<<"$result")
+      while read -r what cpu tps; do
+        [ -n "$what" ] && echo "$runtime $size $r $what $cpu $tps" >>"$RESULTS"
+      done <<<"$result"
+    done
   done
 done
+echo "the rounds took $(($(date +%s) - started)) s"
 
 echo
-echo "Whole game, ${RUN_SECONDS} s running right (CPU: % of one core; ticks per second in play)"
-printf '%-10s %9s %9s %7s %9s %9s  %-44s %s\n' screen "classic" "compat" ratio "tps cl." "tps co." target status
-over=0
-for size in 1920x1080 3840x2160; do
-  # A run that failed has no figures; awk would compare its "nan" as if it met every target.
-  # A runtime skipped here is left out of the targets; the ratio then has nothing to compare.
-  measured=1
-  [[ "${cpu[classic,$size]} ${cpu[compat,$size]} ${tps[classic,$size]} ${tps[compat,$size]}" == *nan* ]] && measured=0
-  [[ "${cpu[classic,$size]} ${cpu[compat,$size]}" == "skip skip" ]] && measured=0
-  line=$(awk -v measured="$measured" -v cc="${cpu[classic,$size]}" -v co="${cpu[compat,$size]}" -v tc="${tps[classic,$size]}" \
-             -v to="${tps[compat,$size]}" -v floor="$TICK_FLOOR" -v lim="$RATIO_LIMIT" -v cap="$CPU_LIMIT_4K" \
-             -v tt="$TICK_TARGET" -v size="$size" 'BEGIN {
-    noclassic = cc == "skip"; nocompat = co == "skip"
-    ratio = !noclassic && !nocompat && cc > 0 ? co / cc : -1
-    ok = measured && (noclassic || tc >= floor) && (nocompat || to >= floor)
-    if (size == "1920x1080") {
-      target = sprintf("%d tps, compat <= %.1f x classic", tt, lim)
-      if (noclassic || nocompat) target = sprintf("%d tps (one runtime here)", tt)
-      else ok = ok && ratio >= 0 && ratio <= lim
-    } else { target = sprintf("%d tps, both < %d %%", tt, cap); ok = ok && (noclassic || cc < cap) && (nocompat || co < cap) }
-    printf "%-10s %9s %9s %7s %9s %9s  %-44s %s\n", size, noclassic ? "-" : sprintf("%.1f%%", cc), nocompat ? "-" : sprintf("%.1f%%", co),
-           ratio < 0 ? "-" : sprintf("%.2fx", ratio), noclassic ? "-" : sprintf("%.2f", tc), nocompat ? "-" : sprintf("%.2f", to),
-           target, ok ? "ok" : "OVER"
-  }')
-  echo "$line"
-  [[ "$line" == *OVER ]] && over=$((over + 1))
-done
-echo "$over target(s) missed"
+echo "Whole game against the floor: ${ROUNDS} rounds of ${RUN_SECONDS} s per screen (CPU: % of one core, the rounds' median;"
+echo "x floor: the median of each round's ratio, with its range; tps: the lowest of the rounds)"
+awk -v rounds="$ROUNDS" -v floorTps="$TICK_FLOOR" -v tt="$TICK_TARGET" -v playClassic="$PLAY_LIMIT_CLASSIC" \
+    -v playCompat="$PLAY_LIMIT_COMPAT" -v menuLimit="$MENU_LIMIT" -v lim="$RATIO_LIMIT" -v cap="$CPU_LIMIT_4K" \
+    -v skipClassic="${skipped[classic]:-}" -v skipCompat="${skipped[compat]:-}" '
+# median of the n values v[1..n] (sorted in place); -1 when there are none.
+function median(v, n,    i, j, t) {
+  if (n == 0) return -1
+  for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+  return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+}
+# collects the figure f of key k over the rounds into v; its count.
+function gather(k, f, v,    r, n) {
+  n = 0
+  for (r = 1; r <= rounds; r++) if ((k, r) in f) v[++n] = f[k, r]
+  return n
+}
+function row(rt, size, what,    k, v, n, cpuMed, lowTps, ratios, nr, r, m, ratioText, limit, target, ok) {
+  k = rt SUBSEP size SUBSEP what
+  n = gather(k, cpu, v); cpuMed = median(v, n)
+  n = gather(k, tps, v); lowTps = n ? v[1] : -1
+  for (r = 2; r <= n; r++) if (v[r] < lowTps) lowTps = v[r]
+  nr = 0
+  if (what != "floor")
+    for (r = 1; r <= rounds; r++)
+      if ((k, r) in cpu && (rt SUBSEP size SUBSEP "floor", r) in cpu && cpu[rt, size, "floor", r] > 0)
+        ratios[++nr] = cpu[k, r] / cpu[rt, size, "floor", r]
+  ratioText = "-"
+  if (nr > 0) { m = median(ratios, nr); ratioText = sprintf("%.2fx (%.2f-%.2f)", m, ratios[1], ratios[nr]) }
+  target = sprintf("%d tps", tt)
+  ok = n == rounds && lowTps >= floorTps
+  if (what != "floor") {
+    limit = what == "play" ? (rt == "classic" ? playClassic : playCompat) : menuLimit
+    target = target sprintf(", <= %.1fx floor", limit)
+    ok = ok && nr == rounds && m <= limit
+  }
+  printf "%-8s %-10s %-9s %8s  %-20s %7s  %-24s %s\n", rt, size, what, cpuMed < 0 ? "-" : sprintf("%.1f%%", cpuMed),
+         ratioText, lowTps < 0 ? "-" : sprintf("%.2f", lowTps), target, ok ? "ok" : "OVER"
+  if (!ok) over++
+}
+{ cpu[$1, $2, $4, $3] = $5; tps[$1, $2, $4, $3] = $6 }
+END {
+  printf "%-8s %-10s %-9s %8s  %-20s %7s  %-24s %s\n", "runtime", "screen", "what", "CPU", "x floor", "tps", "target", "status"
+  for (s = 1; s <= 2; s++) {
+    size = s == 1 ? "1920x1080" : "3840x2160"
+    for (t = 1; t <= 2; t++) {
+      rt = t == 1 ? "classic" : "compat"
+      if ((rt == "classic" && skipClassic) || (rt == "compat" && skipCompat)) continue
+      row(rt, size, "floor"); row(rt, size, "menu"); row(rt, size, "settings"); row(rt, size, "play")
+    }
+  }
+  print ""
+  if (skipClassic || skipCompat) {
+    print "play, compat against classic: one runtime here, not compared"
+  } else {
+    # Each round sets compat against classic at the same size, measured one after the other.
+    for (s = 1; s <= 2; s++) {
+      size = s == 1 ? "1920x1080" : "3840x2160"
+      n = 0
+      for (r = 1; r <= rounds; r++)
+        if (("classic", size, "play", r) in cpu && ("compat", size, "play", r) in cpu && cpu["classic", size, "play", r] > 0)
+          v[++n] = cpu["compat", size, "play", r] / cpu["classic", size, "play", r]
+      m = median(v, n)
+      if (size == "1920x1080") {
+        ok = n == rounds && m <= lim
+        printf "play at %s, compat against classic: %s (target <= %.1fx) %s\n", size, n ? sprintf("%.2fx", m) : "-", lim, ok ? "ok" : "OVER"
+        if (!ok) over++
+      } else {
+        printf "play at %s, compat against classic: %s\n", size, n ? sprintf("%.2fx", m) : "-"
+      }
+    }
+  }
+  for (t = 1; t <= 2; t++) {
+    rt = t == 1 ? "classic" : "compat"
+    if ((rt == "classic" && skipClassic) || (rt == "compat" && skipCompat)) continue
+    n = gather(rt SUBSEP "3840x2160" SUBSEP "play", cpu, v); m = median(v, n)
+    ok = n == rounds && m < cap
+    printf "play at 3840x2160 on %s: %s (target < %d %%) %s\n", rt, n ? sprintf("%.1f%%", m) : "-", cap, ok ? "ok" : "OVER"
+    if (!ok) over++
+  }
+  printf "%d target(s) missed\n", over
+}' "$RESULTS"

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "app/menuBackdrop.hpp"
+#include "app/platformStart.hpp"
 #include "app/shell.hpp"
 #include "app/tickSchedule.hpp"
 #include "game/score.hpp"

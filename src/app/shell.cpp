@@ -6,8 +6,7 @@
 #include <ctime>
 #include "app/framePresent.hpp"
 #include "app/menuBackdrop.hpp"
-#include "app/runtimeDefaults.hpp"
-#include "app/tickSchedule.hpp"
+#include "app/platformStart.hpp"
 #include "base/display.hpp"
 #include "base/tick.hpp"
 #include "game/mobiles.hpp"
@@ -40,9 +39,6 @@ namespace {
 // Set by a stop signal; the event loop then ends the game as if it had been quit.
 volatile sig_atomic_t stopRequested = 0;
 
-// Read and written only by the timer thread once the timer runs.
-TickSchedule tickSchedule;
-
 extern "C" void requestStop(int)
 {
     stopRequested = 1;
@@ -63,25 +59,6 @@ void installStopHandlers()
     }
     // Past a file-size limit a write then fails (EFBIG) and the save reports it, instead of the game dying.
     signal(SIGXFSZ, SIG_IGN);
-}
-
-// With no display SDL 1.2 falls back to drawing in the terminal (aalib, libcaca), and sdl12-compat to
-// drawing nowhere (offscreen; dummy likewise): unless the player chose that driver, it is no display.
-bool onFallbackDriver()
-{
-    if (displayDefaults.playerChoseVideoDriver) return false;
-    char name[32] = "";
-    if (SDL_VideoDriverName(name, sizeof name) == nullptr) return false;
-    for (const char* fallback : {"aalib", "caca", "dummy", "offscreen"}) {
-        if (std::strcmp(name, fallback) == 0) return true;
-    }
-    return false;
-}
-
-[[noreturn]] void failNoDisplay()
-{
-    std::fputs("Nem sikerult megnyitni az ablakot!\n", stderr);
-    std::exit(1);
 }
 
 // Whether the press's translated character is the one whose key name is "escape".
@@ -203,24 +180,22 @@ int runGame()
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     installStopHandlers();
     shell.cursor = initVideo();
-    // sdl12-compat's timer would drift to about 49.4 ticks a second; there the ticks keep a timetable.
-    const SDL_version* linked = SDL_Linked_Version();
-    void* schedule = nullptr;
-    if (timerDrifts(linked->major, linked->minor, linked->patch)) {
-        startTickSchedule(tickSchedule, tickMs, SDL_GetTicks());
-        schedule = &tickSchedule;
-    }
-    shell.timer = SDL_AddTimer(tickMs, onTimer, schedule);
+    shell.timer = startTickTimer();
     shell.keyState = SDL_GetKeyState(nullptr);
-    display.backgroundColour = SDL_MapRGB(display.screen->format, 40, 0, 0);
     resetMenuBackdrop();
     shell.currentScreen = ScreenId::MainMenu;
     // The tick wakes the wait on every screen, so a stop signal is seen within a tick.
-    // The whole-game benchmark reads how many play ticks the loop keeps up with: every 50th is
-    // printed with its time, as it happens, since a game that falls behind may drop the input
-    // that would end it.
+    // The whole-game benchmark reads how many ticks the loop keeps up with in play, on the main
+    // menu and on the settings screen: every 50th on each is printed with its time, as it happens,
+    // since a game that falls behind may drop the input that would end it.
     const bool printTicks = std::getenv("TARKONYA_TICK_COUNT") != nullptr;
-    Uint32 playTicks = 0;
+    struct TickCount {
+        ScreenId screen;
+        const char* name;   // the line reads "NAME tick N at MS ms"
+        Uint32 ticks;
+    };
+    TickCount tickCounts[] = {{ScreenId::Playing, "play", 0}, {ScreenId::MainMenu, "menu", 0},
+                              {ScreenId::SettingsMenu, "settings", 0}};
     while (shell.currentScreen != ScreenId::Quit) {
         SDL_Event event;
         std::memset(&event, 0, sizeof event);
@@ -229,9 +204,13 @@ int runGame()
             onStopRequest();
             break;
         }
-        if (printTicks && event.type == SDL_USEREVENT && shell.currentScreen == ScreenId::Playing && ++playTicks % 50 == 0) {
-            std::printf("play tick %u at %u ms\n", static_cast<unsigned>(playTicks), static_cast<unsigned>(SDL_GetTicks()));
-            std::fflush(stdout);
+        if (printTicks && event.type == SDL_USEREVENT) {
+            for (TickCount& count : tickCounts) {
+                if (count.screen != shell.currentScreen || ++count.ticks % 50 != 0) continue;
+                std::printf("%s tick %u at %u ms\n", count.name, static_cast<unsigned>(count.ticks),
+                            static_cast<unsigned>(SDL_GetTicks()));
+                std::fflush(stdout);
+            }
         }
         routeEvent(event);
     }
@@ -239,41 +218,9 @@ int runGame()
     return 0;
 }
 
-void chooseVideoMode(int& width, int& height)
-{
-    width = 1024;
-    height = 768;
-    // Without a started video driver SDL 1.2 crashes inside SDL_ListModes.
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
-    SDL_Rect** modes = SDL_ListModes(nullptr, SDL_FULLSCREEN);
-    const bool anySize = modes == reinterpret_cast<SDL_Rect**>(-1);
-    if (modes != nullptr && !anySize && modes[0] != nullptr) {
-        width = modes[0]->w;
-        height = modes[0]->h;
-        return;
-    }
-    const SDL_VideoInfo* info = SDL_GetVideoInfo();
-    if (info != nullptr && info->current_w > 0 && info->current_h > 0) {
-        width = info->current_w;
-        height = info->current_h;
-    }
-}
-
 SDL_Cursor* initVideo()
 {
-    setDisplayDefaults();
-    setRenderDefaults();
-    SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
-    if (onFallbackDriver()) {
-        SDL_Quit();   // gives the terminal back before the message
-        failNoDisplay();
-    }
-    int width = 0;
-    int height = 0;
-    chooseVideoMode(width, height);
-    display.screen = SDL_SetVideoMode(width, height, 0, SDL_FULLSCREEN);
-    if (display.screen == nullptr) failNoDisplay();
-    openFramePresent(display.screen);
+    openFullscreen();
     SDL_WM_SetCaption("Tarkonya", "Dovrenka: Tarkonya");
     // An all-zero mask makes the system pointer invisible; the game draws its own.
     Uint8 data[128] = {0};
@@ -291,18 +238,6 @@ SDL_Cursor* initVideo()
     }
     SDL_WM_GrabInput(static_cast<SDL_GrabMode>(2));   // SDL_GRAB_FULLSCREEN
     return cursor;
-}
-
-Uint32 onTimer(Uint32 interval, void* schedule)
-{
-    // Runs on the timer thread: only posts the tick. On a timer that drifts, schedule is the
-    // ticks' timetable, and the next wait keeps them on it.
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = SDL_USEREVENT;
-    SDL_PushEvent(&event);
-    if (schedule == nullptr) return interval;
-    return nextTickWait(*static_cast<TickSchedule*>(schedule), SDL_GetTicks());
 }
 
 void routeEvent(const SDL_Event& event)

@@ -33,10 +33,6 @@ extern Shell shell;
 int runGame();
 // Opens the fullscreen display, hides the system pointer, opens the fonts; exits with 1 if no display.
 SDL_Cursor* initVideo();
-// Width and height of the mode to open: the first listed fullscreen mode, else the desktop size, else 1024x768.
-void chooseVideoMode(int& width, int& height);
-// Timer callback: posts one tick event; keeps the interval, or with a TickSchedule keeps to its timetable.
-Uint32 onTimer(Uint32 interval, void* schedule);
 // Routes one event to the handlers of the current screen.
 void routeEvent(const SDL_Event& event);
 // Moves to the screen the transition table gives for the current screen and event, doing what the

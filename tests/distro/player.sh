@@ -39,7 +39,7 @@ check() {
 
 build_from_source() {
   cmake -S "$src" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DTARKONYA_TESTS=ON &&
-    cmake --build "$BUILD" -j "$(nproc)" --target tarkonya unit_tests benchmarks e2e_probe
+    cmake --build "$BUILD" -j "$(nproc)" --target tarkonya unit_tests benchmarks tarkonya_floor e2e_probe
 }
 
 unit_tests() {

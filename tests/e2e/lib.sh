@@ -72,13 +72,14 @@ sdl_version() {
   fi
 }
 
-# start_xvfb WIDTH HEIGHT: starts Xvfb on a free display and exports DISPLAY.
+# start_xvfb WIDTH HEIGHT: starts Xvfb on a free display and exports DISPLAY; with
+# TARKONYA_XVFB_DISPLAY=N on display :N instead (a machine shared with servers of fixed numbers).
 start_xvfb() {
   local fifo="$SCRATCH/displayfd"
   mkfifo "$fifo"
   # -noreset: otherwise the server resets whenever its last client leaves, and a client that
   # connects meanwhile (the game starting right after a screenshot) is refused.
-  Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp -noreset 3>"$fifo" >"$SCRATCH/xvfb.log" 2>&1 &
+  Xvfb ${TARKONYA_XVFB_DISPLAY:+":$TARKONYA_XVFB_DISPLAY"} -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp -noreset 3>"$fifo" >"$SCRATCH/xvfb.log" 2>&1 &
   XVFB_PID=$!
   local number
   read -r -t 20 number <"$fifo" || fail "Xvfb did not start"

@@ -1,0 +1,15 @@
+#pragma once
+// The platform as the game starts it, shared with the floor program that measures what a frame
+// costs before anything is drawn: SDL with the game's defaults, the fullscreen mode and its frame
+// path, the background colour, and the tick timer.
+#include <SDL.h>
+
+// Starts SDL with the game's defaults and sets chooseVideoMode's fullscreen mode as display.screen,
+// with its background colour and frame path; exits with 1 and the game's message if no display.
+void openFullscreen();
+// Width and height of the mode to open: the first listed fullscreen mode, else the desktop size, else 1024x768.
+void chooseVideoMode(int& width, int& height);
+// Starts the timer that posts one tick event every tickMs, kept to a timetable where SDL's timer drifts.
+SDL_TimerID startTickTimer();
+// Timer callback: posts one tick event; keeps the interval, or with a TickSchedule keeps to its timetable.
+Uint32 onTimer(Uint32 interval, void* schedule);
