@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Wayland alone (sway, no DISPLAY): the window opens fullscreen at the output's size with the menu
-# pixel-exact and no system pointer over it, a click on "Indítás" starts play, Escape pauses, the
-# compositor's shortcuts stay off while the keyboard is grabbed, and SIGTERM ends with status 0.
+# Wayland alone (sway, no DISPLAY), at 1920x1080: the window opens fullscreen at the output's size
+# with the menu pixel-exact and no system pointer over it, a click on "Indítás" starts play, Escape
+# pauses, the compositor's shortcuts stay off while the keyboard is grabbed, SIGTERM ends with
+# status 0, and the frames went into the game's own Wayland buffers, all but a few shown.
 # Usage: test_sway_native.sh GAME SOURCE_ROOT
-# Without a GPU SDL's Wayland framebuffer goes through OpenGL on the CPU, which at 1280x720 here kept
-# only about 32 of the 50 ticks a second: the game then falls behind, and input waits behind the
-# queued ticks until the queue is full and drops it. At 800x600 it keeps its ticks.
-SCREEN_W=800
-SCREEN_H=600
+# Through SDL's framebuffer (OpenGL on the CPU without a GPU) the game fell behind its ticks at this
+# size, and input then waited behind the queued ticks until the queue was full and dropped it.
+SCREEN_W=1920
+SCREEN_H=1080
 . "$(dirname "$0")/lib.sh"
 wl_init "$@"
 need sway grim
@@ -15,7 +15,7 @@ MARK="$SCRATCH/shortcut-ran"
 start_sway "bindsym F12 exec touch $MARK"
 start_input
 # The keyboard grab, which SDL asks of a Wayland compositor as a shortcuts inhibitor.
-GAME_ENV=(SDL_GRAB_KEYBOARD=1)
+GAME_ENV=(SDL_GRAB_KEYBOARD=1 TARKONYA_FRAME_COUNT=1)
 # The compositor's pointer where the game's window will be: on the bare black desktop it shows.
 POINTER_BOX="41x41+0+$(($(py 25) - 20))"
 input move 20 "$(py 25)"
@@ -50,6 +50,13 @@ check_pause pause1 pause2
 kill -TERM "$GAME_PID"
 wait_exit 5
 [ "$EXIT_STATUS" = 0 ] || fail "SIGTERM gave exit status $EXIT_STATUS"
+# "frames: SHOWN into the game's Wayland buffers, DROPPED not shown": a compositor that never gave a
+# buffer back would leave every frame after the third unshown.
+frames=$(sed -n "s/^frames: \([0-9]*\) into the game's Wayland buffers, \([0-9]*\) not shown$/\1 \2/p" "$SCRATCH/game.out")
+[ -n "$frames" ] || fail "the frames did not go into the game's Wayland buffers: $(grep '^frames' "$SCRATCH/game.out")"
+read -r shown dropped <<<"$frames"
+echo "frames: $shown shown from the game's Wayland buffers, $dropped not shown"
+[ "$shown" -gt 100 ] && [ $((dropped * 50)) -le "$shown" ] || fail "too few frames shown: $shown shown, $dropped not"
 # The shortcut works again once the game is gone: the check above could have seen nothing otherwise.
 input key f12
 for i in $(seq 20); do [ -e "$MARK" ] && break; sleep 0.1; done
