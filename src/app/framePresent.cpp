@@ -61,7 +61,11 @@ struct FramePresent {
     void (*getWindowSizeInPixels)(void*, int*, int*) = nullptr;
     SDL_Surface* wrapper = nullptr;   // an SDL 1.2 surface over the framebuffer's pixels
     bool direct = false;   // this frame is drawn into the framebuffer
-    bool wayland = false;   // frames go into the game's own Wayland buffers
+    bool waylandWindow = false;   // a Wayland window whose frames the game's own buffers can take
+    void* waylandDisplay = nullptr;
+    void* waylandSurface = nullptr;
+    uint32_t shmFormat = 0;
+    bool wayland = false;   // those buffers are open: frames go into them
     SDL_Surface* waylandWrappers[waylandWrapperCount] = {};   // SDL 1.2 surfaces over those buffers
     bool waylandFrame = false;   // this frame is drawn into one of them
     unsigned long directFrames = 0;   // counted for TARKONYA_FRAME_COUNT: tests read which way frames took
@@ -94,9 +98,9 @@ bool directFramesOff()
     return value != nullptr && std::strcmp(value, "0") == 0;
 }
 
-// On a Wayland window of the video surface's size whose pixels a wl_shm format holds as they are,
-// frames go into buffers of the game's own instead of SDL's framebuffer (see app/waylandBuffers).
-// TARKONYA_WAYLAND_BUFFERS=0 keeps them in SDL's framebuffer.
+// On a Wayland window whose pixels a wl_shm format holds as they are, frames go into buffers of the
+// game's own instead of SDL's framebuffer (see app/waylandBuffers), whenever the window has the
+// video surface's size. TARKONYA_WAYLAND_BUFFERS=0 keeps them in SDL's framebuffer.
 void openWayland(SDL_Surface* videoSurface)
 {
     const char* choice = std::getenv("TARKONYA_WAYLAND_BUFFERS");
@@ -110,12 +114,11 @@ void openWayland(SDL_Surface* videoSurface)
     if (getWmInfo(present.window, &info) == 0 || info.subsystem != sdl2SyswmWayland) return;
     const SDL_PixelFormat& v = *videoSurface->format;
     const int64_t format = v.BytesPerPixel == 4 ? shmFormatFor(v.Rmask, v.Gmask, v.Bmask) : -1;
-    int windowW = 0;
-    int windowH = 0;
-    present.getWindowSizeInPixels(present.window, &windowW, &windowH);
-    if (format < 0 || !buffersFitWindow(videoSurface->w, videoSurface->h, windowW, windowH)) return;
-    present.wayland = openWaylandBuffers(info.info.wayland.display, info.info.wayland.surface, videoSurface->w,
-                                         videoSurface->h, static_cast<uint32_t>(format));
+    if (format < 0 || info.info.wayland.display == nullptr || info.info.wayland.surface == nullptr) return;
+    present.waylandWindow = true;
+    present.waylandDisplay = info.info.wayland.display;
+    present.waylandSurface = info.info.wayland.surface;
+    present.shmFormat = static_cast<uint32_t>(format);
 }
 
 void closeWayland()
@@ -151,9 +154,18 @@ SDL_Surface* beginWaylandFrame(SDL_Surface* videoSurface)
     int windowH = 0;
     present.getWindowSizeInPixels(present.window, &windowW, &windowH);
     if (!buffersFitWindow(videoSurface->w, videoSurface->h, windowW, windowH)) {
-        // SDL's framebuffer follows the window; from now on its commits show the frames.
-        closeWayland();
+        // SDL's framebuffer follows the window; until it fits again, its commits show the frames.
+        if (present.wayland) closeWayland();
         return nullptr;
+    }
+    if (!present.wayland) {
+        present.wayland = openWaylandBuffers(present.waylandDisplay, present.waylandSurface, videoSurface->w,
+                                             videoSurface->h, present.shmFormat);
+        // A compositor that lacks the format or refuses the buffers is not asked again.
+        if (!present.wayland) {
+            present.waylandWindow = false;
+            return nullptr;
+        }
     }
     int pitch = 0;
     void* pixels = nextWaylandBuffer(pitch);
@@ -219,7 +231,7 @@ SDL_Surface* beginFrame(SDL_Surface* videoSurface)
     present.direct = false;
     present.waylandFrame = false;
     if (present.window == nullptr || videoSurface == nullptr) return videoSurface;
-    if (present.wayland) {
+    if (present.waylandWindow) {
         if (SDL_Surface* surface = beginWaylandFrame(videoSurface)) return surface;
     }
     Sdl2Surface* frame = present.getWindowSurface(present.window);

@@ -2,7 +2,8 @@
 # Wayland alone (sway, no DISPLAY), at 1920x1080: the window opens fullscreen at the output's size
 # with the menu pixel-exact and no system pointer over it, a click on "Indítás" starts play, Escape
 # pauses, the compositor's shortcuts stay off while the keyboard is grabbed, SIGTERM ends with
-# status 0, and the frames went into the game's own Wayland buffers, all but a few shown.
+# status 0, and the frames went into the game's own Wayland buffers, all but a few shown; a smaller
+# mode, scaled up by sdl12-compat, takes SDL's way instead.
 # Usage: test_sway_native.sh GAME SOURCE_ROOT
 # Through SDL's framebuffer (OpenGL on the CPU without a GPU) the game fell behind its ticks at this
 # size, and input then waited behind the queued ticks until the queue was full and dropped it.
@@ -57,6 +58,29 @@ frames=$(sed -n "s/^frames: \([0-9]*\) into the game's Wayland buffers, \([0-9]*
 read -r shown dropped <<<"$frames"
 echo "frames: $shown shown from the game's Wayland buffers, $dropped not shown"
 [ "$shown" -gt 100 ] && [ $((dropped * 50)) -le "$shown" ] || fail "too few frames shown: $shown shown, $dropped not"
+
+# A smaller mode, which sdl12-compat scales up to the window: the game's buffers would not fit the
+# window, so its frames take SDL's way and still show, scaled.
+GAME_ENV=(SDL12COMPAT_MAX_VIDMODE=1024x576 TARKONYA_FRAME_COUNT=1)
+start_game
+input move 21 "$(py 25)"
+sleep 0.5
+shot scaled
+# Scaled with filtering, the text has no pure white left: the background's corners and the pointer.
+corners=0
+for c in "2 2" "$((SCREEN_W - 3)) 2" "2 $((SCREEN_H - 3))" "$((SCREEN_W - 3)) $((SCREEN_H - 3))"; do
+  [ "$(pixel scaled $c)" = "40,0,0" ] && corners=$((corners + 1))
+done
+[ "$corners" -ge 3 ] || fail "scaled mode: the menu's background is not (40,0,0) at the corners"
+# 21x21 pointer pixels become about 31x31 on the screen.
+[ "$(count scaled 255 255 0)" -gt 700 ] || fail "scaled mode: the frame is not scaled to the screen ($(count scaled 255 255 0) yellow pixels)"
+kill -TERM "$GAME_PID"
+wait_exit 5
+[ "$EXIT_STATUS" = 0 ] || fail "scaled mode: SIGTERM gave exit status $EXIT_STATUS"
+grep -q "^frames: 0 into the window framebuffer, [1-9][0-9]* through SDL_UpdateRect$" "$SCRATCH/game.out" &&
+  ! grep -q "Wayland buffers" "$SCRATCH/game.out" ||
+  fail "scaled mode: the frames did not take SDL's way: $(grep '^frames' "$SCRATCH/game.out")"
+
 # The shortcut works again once the game is gone: the check above could have seen nothing otherwise.
 input key f12
 for i in $(seq 20); do [ -e "$MARK" ] && break; sleep 0.1; done
