@@ -3,7 +3,8 @@
 # with the menu pixel-exact and no system pointer over it, a click on "Indítás" starts play, Escape
 # pauses, the compositor's shortcuts stay off while the keyboard is grabbed, SIGTERM ends with
 # status 0, and the frames went into the game's own Wayland buffers, all but a few shown; a smaller
-# mode, scaled up by sdl12-compat, takes SDL's way instead.
+# mode, scaled up by sdl12-compat, takes SDL's way instead, and so do all frames with the player's
+# TARKONYA_WAYLAND_BUFFERS=0.
 # Usage: test_sway_native.sh GAME SOURCE_ROOT
 # Through SDL's framebuffer (OpenGL on the CPU without a GPU) the game fell behind its ticks at this
 # size, and input then waited behind the queued ticks until the queue was full and dropped it.
@@ -72,14 +73,31 @@ for c in "2 2" "$((SCREEN_W - 3)) 2" "2 $((SCREEN_H - 3))" "$((SCREEN_W - 3)) $(
   [ "$(pixel scaled $c)" = "40,0,0" ] && corners=$((corners + 1))
 done
 [ "$corners" -ge 3 ] || fail "scaled mode: the menu's background is not (40,0,0) at the corners"
-# 21x21 pointer pixels become about 31x31 on the screen.
-[ "$(count scaled 255 255 0)" -gt 700 ] || fail "scaled mode: the frame is not scaled to the screen ($(count scaled 255 255 0) yellow pixels)"
+# The 21x21 pointer comes out larger (its filtered edges no longer pure yellow).
+yellow=$(count scaled 255 255 0)
+echo "scaled mode: $yellow yellow pixels"
+[ "$yellow" -gt 441 ] || fail "scaled mode: the frame is not scaled to the screen ($yellow yellow pixels)"
 kill -TERM "$GAME_PID"
 wait_exit 5
 [ "$EXIT_STATUS" = 0 ] || fail "scaled mode: SIGTERM gave exit status $EXIT_STATUS"
 grep -q "^frames: 0 into the window framebuffer, [1-9][0-9]* through SDL_UpdateRect$" "$SCRATCH/game.out" &&
   ! grep -q "Wayland buffers" "$SCRATCH/game.out" ||
   fail "scaled mode: the frames did not take SDL's way: $(grep '^frames' "$SCRATCH/game.out")"
+
+# The player's TARKONYA_WAYLAND_BUFFERS=0: SDL's framebuffer shows the frames, pixel-exact.
+GAME_ENV=(TARKONYA_WAYLAND_BUFFERS=0 TARKONYA_FRAME_COUNT=1)
+start_game
+input move 22 "$(py 25)"
+sleep 0.5
+shot framebuffer
+check_menu framebuffer
+[ "$(count framebuffer 255 255 0)" -eq 441 ] || fail "through SDL's framebuffer the game's pointer is not drawn whole"
+kill -TERM "$GAME_PID"
+wait_exit 5
+[ "$EXIT_STATUS" = 0 ] || fail "TARKONYA_WAYLAND_BUFFERS=0: SIGTERM gave exit status $EXIT_STATUS"
+grep -q "^frames: [1-9][0-9]* into the window framebuffer, 0 through SDL_UpdateRect$" "$SCRATCH/game.out" &&
+  ! grep -q "Wayland buffers" "$SCRATCH/game.out" ||
+  fail "TARKONYA_WAYLAND_BUFFERS=0: the frames did not go into SDL's framebuffer: $(grep '^frames' "$SCRATCH/game.out")"
 
 # The shortcut works again once the game is gone: the check above could have seen nothing otherwise.
 input key f12
