@@ -1,5 +1,6 @@
 #include "app/framePresent.hpp"
 #include <dlfcn.h>
+#include "app/waylandBuffers.hpp"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,15 +37,41 @@ struct Sdl2RendererInfo {
     int maxTextureHeight;
 };
 
+// What SDL 2's SDL_GetWindowWMInfo fills in for a Wayland window (SDL_SysWMinfo, version 2.0.15 on).
+struct Sdl2WmInfo {
+    Uint8 version[3];
+    int subsystem;
+    union {
+        struct {
+            void* display;
+            void* surface;
+        } wayland;
+        Uint8 dummy[64];
+    } info;
+};
+constexpr int sdl2SyswmWayland = 6;
+
+constexpr int waylandWrapperCount = 3;
+
 struct FramePresent {
     void* sdl2 = nullptr;   // the SDL 2 library sdl12-compat runs on, when it does
     void* window = nullptr;
     Sdl2Surface* (*getWindowSurface)(void*) = nullptr;
     int (*updateWindowSurface)(void*) = nullptr;
+    void (*getWindowSizeInPixels)(void*, int*, int*) = nullptr;
     SDL_Surface* wrapper = nullptr;   // an SDL 1.2 surface over the framebuffer's pixels
     bool direct = false;   // this frame is drawn into the framebuffer
+    bool waylandWindow = false;   // a Wayland window whose frames the game's own buffers can take
+    void* waylandDisplay = nullptr;
+    void* waylandSurface = nullptr;
+    uint32_t shmFormat = 0;
+    bool wayland = false;   // those buffers are open: frames go into them
+    SDL_Surface* waylandWrappers[waylandWrapperCount] = {};   // SDL 1.2 surfaces over those buffers
+    bool waylandFrame = false;   // this frame is drawn into one of them
     unsigned long directFrames = 0;   // counted for TARKONYA_FRAME_COUNT: tests read which way frames took
     unsigned long updateRectFrames = 0;
+    unsigned long waylandFrames = 0;
+    unsigned long waylandDropped = 0;   // drawn while the compositor held every buffer, not shown
 };
 FramePresent present;
 
@@ -69,6 +96,87 @@ bool directFramesOff()
 {
     const char* value = std::getenv("TARKONYA_DIRECT_FRAMES");
     return value != nullptr && std::strcmp(value, "0") == 0;
+}
+
+// On a Wayland window whose pixels a wl_shm format holds as they are, frames go into buffers of the
+// game's own instead of SDL's framebuffer (see app/waylandBuffers), whenever the window has the
+// video surface's size. TARKONYA_WAYLAND_BUFFERS=0 keeps them in SDL's framebuffer.
+void openWayland(SDL_Surface* videoSurface)
+{
+    const char* choice = std::getenv("TARKONYA_WAYLAND_BUFFERS");
+    if (choice != nullptr && std::strcmp(choice, "0") == 0) return;
+    int (*getWmInfo)(void*, Sdl2WmInfo*) = nullptr;
+    if (!resolve(getWmInfo, "SDL_GetWindowWMInfo") || !resolve(present.getWindowSizeInPixels, "SDL_GetWindowSizeInPixels")) return;
+    Sdl2WmInfo info{};
+    info.version[0] = 2;
+    info.version[1] = 0;
+    info.version[2] = 15;
+    if (getWmInfo(present.window, &info) == 0 || info.subsystem != sdl2SyswmWayland) return;
+    const SDL_PixelFormat& v = *videoSurface->format;
+    const int64_t format = v.BytesPerPixel == 4 ? shmFormatFor(v.Rmask, v.Gmask, v.Bmask) : -1;
+    if (format < 0 || info.info.wayland.display == nullptr || info.info.wayland.surface == nullptr) return;
+    present.waylandWindow = true;
+    present.waylandDisplay = info.info.wayland.display;
+    present.waylandSurface = info.info.wayland.surface;
+    present.shmFormat = static_cast<uint32_t>(format);
+}
+
+void closeWayland()
+{
+    for (SDL_Surface*& wrapper : present.waylandWrappers) {
+        if (wrapper != nullptr) SDL_FreeSurface(wrapper);
+        wrapper = nullptr;
+    }
+    closeWaylandBuffers();
+    present.wayland = false;
+}
+
+// The SDL 1.2 surface over a Wayland buffer's pixels, made once for each buffer.
+SDL_Surface* waylandWrapper(void* pixels, int pitch, SDL_Surface* videoSurface)
+{
+    for (SDL_Surface* wrapper : present.waylandWrappers) {
+        if (wrapper != nullptr && wrapper->pixels == pixels) return wrapper;
+    }
+    for (SDL_Surface*& wrapper : present.waylandWrappers) {
+        if (wrapper != nullptr) continue;
+        const SDL_PixelFormat& v = *videoSurface->format;
+        wrapper = SDL_CreateRGBSurfaceFrom(pixels, videoSurface->w, videoSurface->h, v.BitsPerPixel, pitch, v.Rmask, v.Gmask,
+                                           v.Bmask, 0);
+        return wrapper;
+    }
+    return nullptr;
+}
+
+// This frame's surface on the Wayland way, or nullptr when the frame is to go another way.
+SDL_Surface* beginWaylandFrame(SDL_Surface* videoSurface)
+{
+    int windowW = 0;
+    int windowH = 0;
+    present.getWindowSizeInPixels(present.window, &windowW, &windowH);
+    if (!buffersFitWindow(videoSurface->w, videoSurface->h, windowW, windowH)) {
+        // SDL's framebuffer follows the window; until it fits again, its commits show the frames.
+        if (present.wayland) closeWayland();
+        return nullptr;
+    }
+    if (!present.wayland) {
+        present.wayland = openWaylandBuffers(present.waylandDisplay, present.waylandSurface, videoSurface->w,
+                                             videoSurface->h, present.shmFormat);
+        // A compositor that lacks the format or refuses the buffers is not asked again.
+        if (!present.wayland) {
+            present.waylandWindow = false;
+            return nullptr;
+        }
+    }
+    int pitch = 0;
+    void* pixels = nextWaylandBuffer(pitch);
+    // While the compositor holds every buffer the frame is drawn on the video surface and not shown.
+    SDL_Surface* wrapper = pixels != nullptr ? waylandWrapper(pixels, pitch, videoSurface) : nullptr;
+    if (wrapper == nullptr) {
+        ++present.waylandDropped;
+        return videoSurface;
+    }
+    present.waylandFrame = true;
+    return wrapper;
 }
 
 }  // namespace
@@ -115,12 +223,17 @@ void openFramePresent(SDL_Surface* videoSurface)
         return;
     }
     present.window = window;
+    openWayland(videoSurface);
 }
 
 SDL_Surface* beginFrame(SDL_Surface* videoSurface)
 {
     present.direct = false;
+    present.waylandFrame = false;
     if (present.window == nullptr || videoSurface == nullptr) return videoSurface;
+    if (present.waylandWindow) {
+        if (SDL_Surface* surface = beginWaylandFrame(videoSurface)) return surface;
+    }
     Sdl2Surface* frame = present.getWindowSurface(present.window);
     if (!matches(frame, videoSurface)) return videoSurface;
     // SDL 2 makes a new framebuffer when the window changes; the wrapper follows it.
@@ -137,6 +250,14 @@ SDL_Surface* beginFrame(SDL_Surface* videoSurface)
 
 void presentFrame(SDL_Surface* videoSurface)
 {
+    if (present.wayland) {
+        if (present.waylandFrame) {
+            showWaylandBuffer();
+            ++present.waylandFrames;
+        }
+        present.waylandFrame = false;
+        return;
+    }
     if (present.direct) {
         present.updateWindowSurface(present.window);
         present.direct = false;
@@ -156,6 +277,11 @@ void closeFramePresent()
                     present.updateRectFrames);
         std::fflush(stdout);
     }
+    if (std::getenv("TARKONYA_FRAME_COUNT") != nullptr && present.waylandFrames + present.waylandDropped > 0) {
+        std::printf("frames: %lu into the game's Wayland buffers, %lu not shown\n", present.waylandFrames, present.waylandDropped);
+        std::fflush(stdout);
+    }
+    closeWayland();
     if (present.wrapper != nullptr) SDL_FreeSurface(present.wrapper);
     if (present.sdl2 != nullptr) dlclose(present.sdl2);
     present = FramePresent{};

@@ -13,6 +13,10 @@
 // framebuffer anew and checks it against the video surface, and any other renderer, a framebuffer of
 // another size or format, or none at all sends the frame sdl12-compat's own way, which always shows
 // it; and TARKONYA_DIRECT_FRAMES=0 in the environment turns the path off altogether.
+//
+// On a Wayland window that framebuffer is itself an OpenGL texture of SDL 3's, costly without a GPU:
+// there, while the window keeps the video surface's size, frames go instead into the game's own
+// Wayland buffers (app/waylandBuffers), unless TARKONYA_WAYLAND_BUFFERS=0.
 #include <SDL.h>
 
 // The size and pixel layout of a surface, as far as frames drawn on one must fit the other.

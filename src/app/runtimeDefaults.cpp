@@ -36,9 +36,9 @@ bool opensWayland(const DisplayEnvironment& environment)
 DisplayDefaults chooseDisplayDefaults(const DisplayEnvironment& environment)
 {
     DisplayDefaults defaults{nullptr, nullptr};
-    // SDL's Wayland driver has no software window framebuffer. Through Xwayland the game's software
-    // frames keep their 50 ticks at a fraction of a core; SDL's framebuffer on Wayland goes through
-    // OpenGL, which without a GPU takes several cores and still falls behind.
+    // SDL's Wayland driver has no software window framebuffer: it opens a window only with one drawn
+    // through OpenGL, whose place the game's own Wayland buffers then take (app/waylandBuffers).
+    // Beside Xwayland the game stays on X11, whose software frames keep their 50 ticks there too.
     if (!isSet(environment.videoDriver) && isSet(environment.waylandDisplay) && isSet(environment.x11Display)) {
         defaults.videoDriver = "x11";
     }

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Wayland alone (sway, no DISPLAY): the window opens fullscreen at the output's size with the menu
-# pixel-exact and no system pointer over it, a click on "Indítás" starts play, Escape pauses, the
-# compositor's shortcuts stay off while the keyboard is grabbed, and SIGTERM ends with status 0.
+# Wayland alone (sway, no DISPLAY), at 1920x1080: the window opens fullscreen at the output's size
+# with the menu pixel-exact and no system pointer over it, a click on "Indítás" starts play, Escape
+# pauses, the compositor's shortcuts stay off while the keyboard is grabbed, SIGTERM ends with
+# status 0, and the frames went into the game's own Wayland buffers, all but a few shown; a smaller
+# mode, scaled up by sdl12-compat, takes SDL's way instead, and so do all frames with the player's
+# TARKONYA_WAYLAND_BUFFERS=0.
 # Usage: test_sway_native.sh GAME SOURCE_ROOT
-# Without a GPU SDL's Wayland framebuffer goes through OpenGL on the CPU, which at 1280x720 here kept
-# only about 32 of the 50 ticks a second: the game then falls behind, and input waits behind the
-# queued ticks until the queue is full and drops it. At 800x600 it keeps its ticks.
-SCREEN_W=800
-SCREEN_H=600
+# Through SDL's framebuffer (OpenGL on the CPU without a GPU) the game fell behind its ticks at this
+# size, and input then waited behind the queued ticks until the queue was full and dropped it.
+SCREEN_W=1920
+SCREEN_H=1080
 . "$(dirname "$0")/lib.sh"
 wl_init "$@"
 need sway grim
@@ -15,7 +17,7 @@ MARK="$SCRATCH/shortcut-ran"
 start_sway "bindsym F12 exec touch $MARK"
 start_input
 # The keyboard grab, which SDL asks of a Wayland compositor as a shortcuts inhibitor.
-GAME_ENV=(SDL_GRAB_KEYBOARD=1)
+GAME_ENV=(SDL_GRAB_KEYBOARD=1 TARKONYA_FRAME_COUNT=1)
 # The compositor's pointer where the game's window will be: on the bare black desktop it shows.
 POINTER_BOX="41x41+0+$(($(py 25) - 20))"
 input move 20 "$(py 25)"
@@ -50,6 +52,53 @@ check_pause pause1 pause2
 kill -TERM "$GAME_PID"
 wait_exit 5
 [ "$EXIT_STATUS" = 0 ] || fail "SIGTERM gave exit status $EXIT_STATUS"
+# "frames: SHOWN into the game's Wayland buffers, DROPPED not shown": a compositor that never gave a
+# buffer back would leave every frame after the third unshown.
+frames=$(sed -n "s/^frames: \([0-9]*\) into the game's Wayland buffers, \([0-9]*\) not shown$/\1 \2/p" "$SCRATCH/game.out")
+[ -n "$frames" ] || fail "the frames did not go into the game's Wayland buffers: $(grep '^frames' "$SCRATCH/game.out")"
+read -r shown dropped <<<"$frames"
+echo "frames: $shown shown from the game's Wayland buffers, $dropped not shown"
+[ "$shown" -gt 100 ] && [ $((dropped * 50)) -le "$shown" ] || fail "too few frames shown: $shown shown, $dropped not"
+
+# A smaller mode, which sdl12-compat scales up to the window: the game's buffers would not fit the
+# window, so its frames take SDL's way and still show, scaled.
+GAME_ENV=(SDL12COMPAT_MAX_VIDMODE=1024x576 TARKONYA_FRAME_COUNT=1)
+start_game
+input move 21 "$(py 25)"
+sleep 0.5
+shot scaled
+# Scaled with filtering, the text has no pure white left: the background's corners and the pointer.
+corners=0
+for c in "2 2" "$((SCREEN_W - 3)) 2" "2 $((SCREEN_H - 3))" "$((SCREEN_W - 3)) $((SCREEN_H - 3))"; do
+  [ "$(pixel scaled $c)" = "40,0,0" ] && corners=$((corners + 1))
+done
+[ "$corners" -ge 3 ] || fail "scaled mode: the menu's background is not (40,0,0) at the corners"
+# The 21x21 pointer comes out larger (its filtered edges no longer pure yellow).
+yellow=$(count scaled 255 255 0)
+echo "scaled mode: $yellow yellow pixels"
+[ "$yellow" -gt 441 ] || fail "scaled mode: the frame is not scaled to the screen ($yellow yellow pixels)"
+kill -TERM "$GAME_PID"
+wait_exit 5
+[ "$EXIT_STATUS" = 0 ] || fail "scaled mode: SIGTERM gave exit status $EXIT_STATUS"
+grep -q "^frames: 0 into the window framebuffer, [1-9][0-9]* through SDL_UpdateRect$" "$SCRATCH/game.out" &&
+  ! grep -q "Wayland buffers" "$SCRATCH/game.out" ||
+  fail "scaled mode: the frames did not take SDL's way: $(grep '^frames' "$SCRATCH/game.out")"
+
+# The player's TARKONYA_WAYLAND_BUFFERS=0: SDL's framebuffer shows the frames, pixel-exact.
+GAME_ENV=(TARKONYA_WAYLAND_BUFFERS=0 TARKONYA_FRAME_COUNT=1)
+start_game
+input move 22 "$(py 25)"
+sleep 0.5
+shot framebuffer
+check_menu framebuffer
+[ "$(count framebuffer 255 255 0)" -eq 441 ] || fail "through SDL's framebuffer the game's pointer is not drawn whole"
+kill -TERM "$GAME_PID"
+wait_exit 5
+[ "$EXIT_STATUS" = 0 ] || fail "TARKONYA_WAYLAND_BUFFERS=0: SIGTERM gave exit status $EXIT_STATUS"
+grep -q "^frames: [1-9][0-9]* into the window framebuffer, 0 through SDL_UpdateRect$" "$SCRATCH/game.out" &&
+  ! grep -q "Wayland buffers" "$SCRATCH/game.out" ||
+  fail "TARKONYA_WAYLAND_BUFFERS=0: the frames did not go into SDL's framebuffer: $(grep '^frames' "$SCRATCH/game.out")"
+
 # The shortcut works again once the game is gone: the check above could have seen nothing otherwise.
 input key f12
 for i in $(seq 20); do [ -e "$MARK" ] && break; sleep 0.1; done

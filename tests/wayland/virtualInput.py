@@ -6,6 +6,7 @@ virtual keyboard (virtual-keyboard-unstable-v1), and keeps both while it reads c
 from standard input, answering each with "ok" once the compositor has handled it:
 
   move X Y          the pointer to pixel (X, Y) of a WIDTH x HEIGHT output (given as arguments)
+  rel DX DY         the pointer by DX, DY pixels, as a mouse moves it (the compositor may confine it)
   down B / up B     a button: left, right or middle
   click B           down and up
   keydown K / keyup K / key K    a key by its evdev name below
@@ -147,6 +148,10 @@ def main():
         command, args = words[0], words[1:]
         if command == "move":
             wl.send(pointer, 1, struct.pack("<IIIII", now(), int(args[0]), int(args[1]), width, height))
+            wl.send(pointer, 4)
+        elif command == "rel":
+            # wl_fixed_t: 24.8 fixed point
+            wl.send(pointer, 0, struct.pack("<Iii", now(), int(args[0]) * 256, int(args[1]) * 256))
             wl.send(pointer, 4)
         elif command in ("down", "up"):
             button(args[0], 1 if command == "down" else 0)
