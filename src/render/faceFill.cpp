@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <limits>
 
 static_assert(sizeof(wchar_t) == sizeof(Uint32), "spans of 32-bit pixels are filled as wide characters");
 
@@ -101,15 +102,27 @@ bool fillCoversOutline(const int16_t* xs, const int16_t* ys, Rgba colour)
     return colour.a == 255 && isUprightRectangle(xs, ys) && ys[0] != ys[2];
 }
 
-void fillPolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour)
+bool fillTakesRows(const SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour)
 {
-    if (surface == nullptr || xs == nullptr || ys == nullptr || n < 3) return;
+    if (surface == nullptr || xs == nullptr || ys == nullptr || n < 3) return true;   // paints nothing
     bool fast = colour.a == 255 && n <= maxCorners && surface->format->BytesPerPixel >= 1 &&
                 surface->format->BytesPerPixel <= 4;
     for (int i = 0; fast && i < n; ++i) {
         fast = std::abs(int(xs[i])) <= fastFillLimit && std::abs(int(ys[i])) <= fastFillLimit;
     }
-    if (!fast) {
+    return fast;
+}
+
+void fillPolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour)
+{
+    fillPolygonRows(surface, xs, ys, n, colour, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
+
+void fillPolygonRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour, int firstRow,
+                     int lastRow)
+{
+    if (surface == nullptr || xs == nullptr || ys == nullptr || n < 3) return;
+    if (!fillTakesRows(surface, xs, ys, n, colour)) {
         filledPolygonRGBA(surface, xs, ys, n, colour.r, colour.g, colour.b, colour.a);
         return;
     }
@@ -130,8 +143,10 @@ void fillPolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int
         }
     }
     const int left = clip.x, right = clip.x + clip.w - 1;
-    const int top = std::max(miny, int(clip.y));
-    const int bottom = std::min(maxy, clip.y + clip.h - 1);
+    // Each row's spans follow from the corners alone, so painting some rows paints them as a whole
+    // fill would.
+    const int top = std::max({miny, int(clip.y), firstRow});
+    const int bottom = std::min({maxy, clip.y + clip.h - 1, lastRow});
     if (top > bottom) return;
 
     const Uint32 pixel = SDL_MapRGBA(surface->format, colour.r, colour.g, colour.b, 255);

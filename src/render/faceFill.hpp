@@ -11,6 +11,12 @@ constexpr int fastFillLimit = 16383;
 
 // Fills the polygon of n corners on surface in colour, pixel for pixel as filledPolygonRGBA would.
 void fillPolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour);
+// Whether fillPolygon paints these corners row by row itself rather than through SDL_gfx (which
+// paints a polygon whole); only then may fillPolygonRows be given part of the rows.
+bool fillTakesRows(const SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour);
+// Paints the rows [firstRow, lastRow] of what fillPolygon paints, exactly, and nothing else.
+void fillPolygonRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour, int firstRow,
+                     int lastRow);
 // Fills columns [x0, x1] and rows [y0, y1], both included, within the clip rectangle, as
 // SDL_FillRect would.
 void fillRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 pixel);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -11,7 +12,8 @@ namespace {
 struct Pen {
     Uint32* pixels;
     int pitch;   // in pixels
-    int left, right, top, bottom;
+    int left, right, top, bottom;   // the clip rectangle, which also clips the edges' geometry
+    int firstRow, lastRow;          // only these rows are painted; the geometry does not depend on them
     Uint32 rmask, gmask, bmask, amask;
     int rshift, gshift, bshift, ashift;
     Uint32 colour;   // mapped, without its alpha bits
@@ -28,6 +30,7 @@ const auto raisedAlpha = [] {
 void put(const Pen& pen, int x, int y, Uint32 alpha)
 {
     if (x < pen.left || x > pen.right || y < pen.top || y > pen.bottom) return;
+    if (y < pen.firstRow || y > pen.lastRow) return;
     Uint32* p = pen.pixels + y * pen.pitch + x;
     const Uint32 colour = pen.colour | ((alpha << pen.ashift) & pen.amask);
     if (alpha == 255) {
@@ -55,8 +58,8 @@ void vline(const Pen& pen, int x, int y1, int y2)
 {
     if (y1 > y2) std::swap(y1, y2);
     if (x < pen.left || x > pen.right || y2 < pen.top || y1 > pen.bottom) return;
-    y1 = std::max(y1, pen.top);
-    y2 = std::min(y2, pen.bottom);
+    y1 = std::max({y1, pen.top, pen.firstRow});
+    y2 = std::min({y2, pen.bottom, pen.lastRow});
     for (int y = y1; y <= y2; ++y) pen.pixels[y * pen.pitch + x] = pen.colour | (pen.amask & (255u << pen.ashift));
 }
 
@@ -64,6 +67,7 @@ void hline(const Pen& pen, int x1, int x2, int y)
 {
     if (x1 > x2) std::swap(x1, x2);
     if (y < pen.top || y > pen.bottom || x2 < pen.left || x1 > pen.right) return;
+    if (y < pen.firstRow || y > pen.lastRow) return;
     x1 = std::max(x1, pen.left);
     x2 = std::min(x2, pen.right);
     Uint32* row = pen.pixels + y * pen.pitch;
@@ -154,6 +158,7 @@ void edge(const Pen& pen, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2)
         const Uint32 erradj = ((static_cast<Uint32>(dx) << 16) / static_cast<Uint32>(dy)) << 16;
         int x0pxdir = xx0 + xdir;
         while (--dy) {
+            if (yy0 >= pen.lastRow) break;   // the rows only go down from here
             const Uint32 before = erracc;
             erracc += erradj;
             if (erracc <= before) {
@@ -169,6 +174,7 @@ void edge(const Pen& pen, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2)
         const Uint32 erradj = ((static_cast<Uint32>(dy) << 16) / static_cast<Uint32>(dx)) << 16;
         int y0p1 = yy0 + 1;
         while (--dx) {
+            if (yy0 > pen.lastRow) break;   // the rows only go down from here
             const Uint32 before = erracc;
             erracc += erradj;
             if (erracc <= before) {
@@ -192,10 +198,21 @@ bool plainThirtyTwoBit(const SDL_PixelFormat* f)
 
 }  // namespace
 
+bool outlineTakesRows(const SDL_Surface* surface, Rgba colour)
+{
+    return surface == nullptr || (colour.a == 255 && plainThirtyTwoBit(surface->format));
+}
+
 void outlinePolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour)
 {
+    outlinePolygonRows(surface, xs, ys, n, colour, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
+
+void outlinePolygonRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour, int firstRow,
+                        int lastRow)
+{
     if (surface == nullptr || xs == nullptr || ys == nullptr || n < 3) return;
-    if (colour.a != 255 || !plainThirtyTwoBit(surface->format)) {
+    if (!outlineTakesRows(surface, colour)) {
         aapolygonRGBA(surface, xs, ys, n, colour.r, colour.g, colour.b, colour.a);
         return;
     }
@@ -210,6 +227,8 @@ void outlinePolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, 
                   clip.x + clip.w - 1,
                   clip.y,
                   clip.y + clip.h - 1,
+                  firstRow,
+                  lastRow,
                   f->Rmask,
                   f->Gmask,
                   f->Bmask,
