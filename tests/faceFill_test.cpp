@@ -103,11 +103,13 @@ TEST(FaceFill, SomeRowsPaintExactlyThoseRowsOfTheWholeFill)
             [&](SDL_Surface* s, const Quad& q, Rgba c) {
                 firstRow = between(-3, s->h);
                 lastRow = firstRow + between(0, 40);
-                if (!fillTakesRows(s, q.xs, q.ys, 4, c)) {   // SDL_gfx's, painted whole
+                if (fillTakesRows(s, q.xs, q.ys, 4, c)) {
+                    fillPolygonRows(s, q.xs, q.ys, 4, fillPixel(s, c), firstRow, lastRow);
+                } else {   // SDL_gfx's, painted whole
                     firstRow = std::numeric_limits<int>::min();
                     lastRow = std::numeric_limits<int>::max();
+                    fillPolygon(s, q.xs, q.ys, 4, c);
                 }
-                fillPolygonRows(s, q.xs, q.ys, 4, c, firstRow, lastRow);
             },
             [&](SDL_Surface* s, const Quad& q, Rgba c) {
                 fillPolygon(s, q.xs, q.ys, 4, c);

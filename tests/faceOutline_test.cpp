@@ -93,7 +93,7 @@ TEST(FaceOutline, SomeRowsPaintExactlyThoseRowsOfTheWholeOutline)
             [&](SDL_Surface* s, const Quad& q, Rgba c) {
                 firstRow = between(-3, s->h);
                 lastRow = firstRow + between(0, 40);
-                outlinePolygonRows(s, q.xs, q.ys, 4, c, firstRow, lastRow);
+                outlinePolygonRows(s, q.xs, q.ys, 4, outlinePixel(s, c), firstRow, lastRow);
             },
             [&](SDL_Surface* s, const Quad& q, Rgba c) {
                 outlinePolygon(s, q.xs, q.ys, 4, c);

@@ -92,7 +92,7 @@ TEST(FrameBands, BandsOfAnyHeightPaintWhatPaintingAtOnceDoes)
         const SDL_Rect clip{37, 21, 201, 150};
         for (SDL_Surface* s : twins.surfaces) SDL_SetClipRect(s, c.narrowerClip ? &clip : nullptr);
         const std::vector<Paint> paints = randomFrame(600, 320, 240, 17, Shape::Flat);
-        for (const int bandRows : {1, 2, 5, 16, 64, 240}) {
+        for (const int bandRows : {1, 2, 4, 16, 64, 256}) {
             EXPECT_TRUE(paintTwins(twins, paints, bandRows)) << bandRows;
             EXPECT_TRUE(samePixels(twins.surfaces[0], twins.surfaces[1]))
                 << "bands of " << bandRows << " rows, alpha channel " << c.alphaChannel << ", narrower clip "

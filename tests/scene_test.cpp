@@ -524,7 +524,7 @@ TEST(SceneLook, DefaultWorldLooksAsWithSdlGfxFacesAndAWholeClear)
         EXPECT_EQ(testing_support::differingPixels(ours, reference), 0) << name << " painted at once";
         // The play's own: the clear and the scene band by band, in bands of the game's height and
         // of a few rows, over pixels that a missed write would leave showing.
-        for (const int bandRows : {0, 7}) {
+        for (const int bandRows : {0, 4}) {
             frameBands.bandBytes = bandRows == 0 ? gameBandBytes : bandRows * ours->pitch;
             SDL_FillRect(ours, nullptr, stale);
             paintPlayScene(background);

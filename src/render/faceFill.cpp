@@ -55,14 +55,15 @@ void writeSpan(SDL_Surface* surface, int xa, int xb, int y, Uint32 pixel)
 }
 
 // Fills columns [xa, xb] of rows top to bottom, all within the clip rectangle. Narrow runs of
-// rows lie a whole screen width apart in memory: each row written asks for the one a dozen rows
-// below, so that waiting for memory overlaps with the writing instead of following it.
-void writeRows(SDL_Surface* surface, int xa, int xb, int top, int bottom, Uint32 pixel)
+// rows lie a whole screen width apart in memory: unless the rows are in the cache already, each
+// row written asks for the one a dozen rows below, so that waiting for memory overlaps with the
+// writing instead of following it.
+void writeRows(SDL_Surface* surface, int xa, int xb, int top, int bottom, Uint32 pixel, bool inCache = false)
 {
     constexpr int rowsAhead = 12;
     constexpr int narrowBytes = 512;   // wider runs are streamed well enough without help
     const int bpp = surface->format->BytesPerPixel;
-    const bool ask = (xb - xa + 1) * bpp <= narrowBytes;
+    const bool ask = !inCache && (xb - xa + 1) * bpp <= narrowBytes;
     for (int y = top; y <= bottom; ++y) {
         if (ask && y + rowsAhead <= bottom) {
             const char* row = static_cast<const char*>(surface->pixels) + (y + rowsAhead) * surface->pitch;
@@ -72,6 +73,9 @@ void writeRows(SDL_Surface* surface, int xa, int xb, int top, int bottom, Uint32
         writeSpan(surface, xa, xb, y, pixel);
     }
 }
+
+void fillRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Uint32 pixel, int firstRow,
+              int lastRow, bool inCache);
 
 }  // namespace
 
@@ -115,17 +119,33 @@ bool fillTakesRows(const SDL_Surface* surface, const int16_t* xs, const int16_t*
 
 void fillPolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour)
 {
-    fillPolygonRows(surface, xs, ys, n, colour, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-}
-
-void fillPolygonRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour, int firstRow,
-                     int lastRow)
-{
     if (surface == nullptr || xs == nullptr || ys == nullptr || n < 3) return;
     if (!fillTakesRows(surface, xs, ys, n, colour)) {
         filledPolygonRGBA(surface, xs, ys, n, colour.r, colour.g, colour.b, colour.a);
         return;
     }
+    fillRows(surface, xs, ys, n, fillPixel(surface, colour), std::numeric_limits<int>::min(),
+             std::numeric_limits<int>::max(), false);
+}
+
+Uint32 fillPixel(const SDL_Surface* surface, Rgba colour)
+{
+    return SDL_MapRGBA(const_cast<SDL_PixelFormat*>(surface->format), colour.r, colour.g, colour.b, 255);
+}
+
+void fillPolygonRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Uint32 pixel, int firstRow,
+                     int lastRow)
+{
+    if (surface == nullptr || xs == nullptr || ys == nullptr || n < 3) return;
+    fillRows(surface, xs, ys, n, pixel, firstRow, lastRow, true);
+}
+
+namespace {
+
+// The fast fill of rows [firstRow, lastRow] of the polygon, which fillTakesRows takes.
+void fillRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Uint32 pixel, int firstRow,
+              int lastRow, bool inCache)
+{
     const SDL_Rect& clip = surface->clip_rect;
     if (clip.w == 0 || clip.h == 0) return;
 
@@ -149,7 +169,6 @@ void fillPolygonRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys,
     const int bottom = std::min({maxy, clip.y + clip.h - 1, lastRow});
     if (top > bottom) return;
 
-    const Uint32 pixel = SDL_MapRGBA(surface->format, colour.r, colour.g, colour.b, 255);
     const bool locked = SDL_MUSTLOCK(surface);
     if (locked && SDL_LockSurface(surface) != 0) return;
     if (n == 4 && isUprightRectangle(xs, ys)) {
@@ -157,7 +176,7 @@ void fillPolygonRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys,
         // and each row runs from the left edge to the right one, both included.
         const int xa = std::max(int(std::min(xs[0], xs[2])), left);
         const int xb = std::min(int(std::max(xs[0], xs[2])), right);
-        if (xa <= xb && miny < maxy) writeRows(surface, xa, xb, top, bottom, pixel);
+        if (xa <= xb && miny < maxy) writeRows(surface, xa, xb, top, bottom, pixel, inCache);
         if (locked) SDL_UnlockSurface(surface);
         return;
     }
@@ -186,3 +205,5 @@ void fillPolygonRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys,
     }
     if (locked) SDL_UnlockSurface(surface);
 }
+
+}  // namespace

@@ -14,8 +14,11 @@ void fillPolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int
 // Whether fillPolygon paints these corners row by row itself rather than through SDL_gfx (which
 // paints a polygon whole); only then may fillPolygonRows be given part of the rows.
 bool fillTakesRows(const SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour);
-// Paints the rows [firstRow, lastRow] of what fillPolygon paints, exactly, and nothing else.
-void fillPolygonRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour, int firstRow,
+// The pixel fillPolygon paints colour with on surface.
+Uint32 fillPixel(const SDL_Surface* surface, Rgba colour);
+// Paints the rows [firstRow, lastRow] of what fillPolygon paints in the colour of pixel (its
+// fillPixel), exactly, and nothing else; for corners fillTakesRows takes, on rows in the cache.
+void fillPolygonRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Uint32 pixel, int firstRow,
                      int lastRow);
 // Fills columns [x0, x1] and rows [y0, y1], both included, within the clip rectangle, as
 // SDL_FillRect would.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -123,6 +124,15 @@ bool clipLine(const Pen& pen, Sint16& x1, Sint16& y1, Sint16& x2, Sint16& y2)
     }
 }
 
+// How often the error accumulator wraps in its first steps: every step when the adjustment is 0
+// (a diagonal, whose adjustment overflows to 0 and compares as a wrap each time), else once per
+// 2^32 added.
+int carries(int steps, Uint32 erradj)
+{
+    if (erradj == 0) return steps;
+    return static_cast<int>((static_cast<std::uint64_t>(steps) * erradj) >> 32);
+}
+
 // One edge, without its end point: Wu's line with 8-bit weights from a 32-bit error accumulator.
 void edge(const Pen& pen, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2)
 {
@@ -156,6 +166,13 @@ void edge(const Pen& pen, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2)
     Uint32 erracc = 0;
     if (dy > dx) {
         const Uint32 erradj = ((static_cast<Uint32>(dx) << 16) / static_cast<Uint32>(dy)) << 16;
+        // Step k paints row yy0 + k: the steps above the first row painted are taken at once.
+        const int skipped = pen.firstRow > yy0 + 1 ? std::min(pen.firstRow - yy0 - 1, dy - 1) : 0;
+        const std::uint64_t total = static_cast<std::uint64_t>(skipped) * erradj;
+        xx0 += xdir * carries(skipped, erradj);
+        erracc = static_cast<Uint32>(total);
+        yy0 += skipped;
+        dy -= skipped;
         int x0pxdir = xx0 + xdir;
         while (--dy) {
             if (yy0 >= pen.lastRow) break;   // the rows only go down from here
@@ -172,6 +189,20 @@ void edge(const Pen& pen, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2)
         }
     } else {
         const Uint32 erradj = ((static_cast<Uint32>(dy) << 16) / static_cast<Uint32>(dx)) << 16;
+        // Step k paints rows yy0 + carries(k) and the one below: the steps whose rows are all
+        // above the first row painted are taken at once.
+        const int below = pen.firstRow > yy0 + 1 ? pen.firstRow - 1 - yy0 : 0;   // carries to reach it
+        int skipped = 0;
+        if (below > 0) {
+            const std::uint64_t needed =
+                erradj == 0 ? static_cast<std::uint64_t>(below)
+                            : ((static_cast<std::uint64_t>(below) << 32) + erradj - 1) / erradj;
+            skipped = static_cast<int>(std::min<std::uint64_t>(needed - 1, static_cast<std::uint64_t>(dx - 1)));
+        }
+        yy0 += carries(skipped, erradj);
+        xx0 += xdir * skipped;
+        erracc = static_cast<Uint32>(static_cast<std::uint64_t>(skipped) * erradj);
+        dx -= skipped;
         int y0p1 = yy0 + 1;
         while (--dx) {
             if (yy0 > pen.lastRow) break;   // the rows only go down from here
@@ -203,19 +234,27 @@ bool outlineTakesRows(const SDL_Surface* surface, Rgba colour)
     return surface == nullptr || (colour.a == 255 && plainThirtyTwoBit(surface->format));
 }
 
-void outlinePolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour)
+Uint32 outlinePixel(const SDL_Surface* surface, Rgba colour)
 {
-    outlinePolygonRows(surface, xs, ys, n, colour, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    const SDL_PixelFormat* f = surface->format;
+    return SDL_MapRGBA(const_cast<SDL_PixelFormat*>(f), colour.r, colour.g, colour.b, 0) & ~f->Amask;
 }
 
-void outlinePolygonRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour, int firstRow,
-                        int lastRow)
+void outlinePolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour)
 {
     if (surface == nullptr || xs == nullptr || ys == nullptr || n < 3) return;
     if (!outlineTakesRows(surface, colour)) {
         aapolygonRGBA(surface, xs, ys, n, colour.r, colour.g, colour.b, colour.a);
         return;
     }
+    outlinePolygonRows(surface, xs, ys, n, outlinePixel(surface, colour), std::numeric_limits<int>::min(),
+                       std::numeric_limits<int>::max());
+}
+
+void outlinePolygonRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Uint32 pixel, int firstRow,
+                        int lastRow)
+{
+    if (surface == nullptr || xs == nullptr || ys == nullptr || n < 3) return;
     const SDL_Rect& clip = surface->clip_rect;
     if (clip.w == 0 || clip.h == 0) return;
     const bool locked = SDL_MUSTLOCK(surface);
@@ -237,7 +276,7 @@ void outlinePolygonRows(SDL_Surface* surface, const int16_t* xs, const int16_t* 
                   f->Gshift,
                   f->Bshift,
                   f->Ashift,
-                  SDL_MapRGBA(const_cast<SDL_PixelFormat*>(f), colour.r, colour.g, colour.b, 0) & ~f->Amask};
+                  pixel};
     for (int i = 1; i < n; ++i) edge(pen, xs[i - 1], ys[i - 1], xs[i], ys[i]);
     edge(pen, xs[n - 1], ys[n - 1], xs[0], ys[0]);
     if (locked) SDL_UnlockSurface(surface);

@@ -1,6 +1,5 @@
 #include "render/frameBands.hpp"
 #include <algorithm>
-#include <limits>
 #include "render/faceFill.hpp"
 #include "render/faceOutline.hpp"
 
@@ -8,15 +7,26 @@ FrameBands frameBands;
 
 namespace {
 
-// Paints p within rows [firstRow, lastRow]; the whole range paints it as the plain calls would.
+// Paints p as the plain calls would.
+void paintWhole(SDL_Surface* surface, const BandPaint& p)
+{
+    if (p.rectangle) {
+        fillRectangle(surface, p.left, p.right, p.firstRow, p.lastRow, p.pixel);
+        return;
+    }
+    fillPolygon(surface, p.xs, p.ys, 4, p.colour);
+    if (p.outline) outlinePolygon(surface, p.xs, p.ys, 4, p.colour);
+}
+
+// Paints what p paints within rows [firstRow, lastRow].
 void paintRows(SDL_Surface* surface, const BandPaint& p, int firstRow, int lastRow)
 {
     if (p.rectangle) {
         fillRectangle(surface, p.left, p.right, std::max(p.firstRow, firstRow), std::min(p.lastRow, lastRow), p.pixel);
         return;
     }
-    fillPolygonRows(surface, p.xs, p.ys, 4, p.colour, firstRow, lastRow);
-    if (p.outline) outlinePolygonRows(surface, p.xs, p.ys, 4, p.colour, firstRow, lastRow);
+    fillPolygonRows(surface, p.xs, p.ys, 4, p.pixel, firstRow, lastRow);
+    if (p.outline) outlinePolygonRows(surface, p.xs, p.ys, 4, p.outlinePixel, firstRow, lastRow);
 }
 
 void record(BandPaint p, int top, int bottom)
@@ -42,25 +52,26 @@ void paintFrameBands()
     if (surface == nullptr) return;
     const std::vector<BandPaint>& paints = frameBands.paints;
     if (frameBands.whole) {
-        for (const BandPaint& p : paints) {
-            paintRows(surface, p, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-        }
+        for (const BandPaint& p : paints) paintWhole(surface, p);
         return;
     }
-    const int rows = std::max(1, frameBands.bandBytes / std::max(1, int(surface->pitch)));
+    // Bands of a power of two rows, the most that fit in bandBytes, so that a row's band is a shift.
+    int shift = 0;
+    while ((2 << shift) * surface->pitch <= frameBands.bandBytes) ++shift;
+    const int rows = 1 << shift;
     const int bands = (surface->h + rows - 1) / rows;
     // Each band's list holds the paints that reach into it, in the order they were recorded.
     std::vector<uint32_t>& start = frameBands.bandStart;
     std::vector<uint32_t>& list = frameBands.bandPaints;
     start.assign(static_cast<std::size_t>(bands) + 1, 0);
     for (const BandPaint& p : paints) {
-        for (int b = p.firstRow / rows; b <= p.lastRow / rows; ++b) ++start[static_cast<std::size_t>(b) + 1];
+        for (int b = p.firstRow >> shift; b <= p.lastRow >> shift; ++b) ++start[static_cast<std::size_t>(b) + 1];
     }
     for (int b = 0; b < bands; ++b) start[b + 1] += start[b];
     list.resize(start[bands]);
     std::vector<uint32_t> next(start.begin(), start.end() - 1);
     for (uint32_t i = 0; i < paints.size(); ++i) {
-        for (int b = paints[i].firstRow / rows; b <= paints[i].lastRow / rows; ++b) list[next[b]++] = i;
+        for (int b = paints[i].firstRow >> shift; b <= paints[i].lastRow >> shift; ++b) list[next[b]++] = i;
     }
     for (int b = 0; b < bands; ++b) {
         const int firstRow = b * rows;
@@ -99,6 +110,9 @@ void paintFace(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, Rgba 
     p.outline = outline;
     if (!fillTakesRows(surface, xs, ys, 4, colour) || (outline && !outlineTakesRows(surface, colour))) {
         frameBands.whole = true;
+    } else {
+        p.pixel = fillPixel(surface, colour);
+        if (outline) p.outlinePixel = outlinePixel(surface, colour);
     }
     // Fills stay within the corners' rows, SDL_gfx's too; an outline's anti-aliased pixels stay
     // within them as well, and a row of margin on either side costs no more than a look into one

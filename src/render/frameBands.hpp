@@ -13,9 +13,10 @@
 // covers it, their outline.
 struct BandPaint {
     int16_t xs[4], ys[4];   // a face's corners
-    Rgba colour;            // a face's colour
+    Rgba colour;            // a face's colour, for the plain calls
     int left, right;        // a rectangle's columns, both included; its rows are firstRow to lastRow
-    Uint32 pixel;           // a rectangle's mapped colour
+    Uint32 pixel;           // a rectangle's mapped colour, or a face's fillPixel
+    Uint32 outlinePixel;    // a face's outlinePixel
     bool rectangle;
     bool outline;
     int firstRow, lastRow;   // the surface rows it may paint
@@ -24,7 +25,7 @@ struct BandPaint {
 struct FrameBands {
     SDL_Surface* surface = nullptr;   // paints on it are being recorded while set
     bool whole = false;               // something recorded can only be painted whole
-    int bandBytes = 256 * 1024;       // a band's rows take about this much of the surface: a part of L2
+    int bandBytes = 256 * 1024;       // a band's rows take at most this much of the surface: a part of L2
     std::vector<BandPaint> paints;
     std::vector<uint32_t> bandStart;   // bandStart[b] to bandStart[b + 1]: band b's paints in order
     std::vector<uint32_t> bandPaints;
