@@ -79,7 +79,7 @@ void fillRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n,
 
 }  // namespace
 
-void fillRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 pixel)
+void fillRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 pixel, bool inCache)
 {
     if (surface == nullptr) return;
     const SDL_Rect& clip = surface->clip_rect;
@@ -90,7 +90,7 @@ void fillRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 
     if (x0 > x1 || y0 > y1) return;
     const bool locked = SDL_MUSTLOCK(surface);
     if (locked && SDL_LockSurface(surface) != 0) return;
-    writeRows(surface, x0, x1, y0, y1, pixel);
+    writeRows(surface, x0, x1, y0, y1, pixel, inCache);
     if (locked) SDL_UnlockSurface(surface);
 }
 
@@ -98,6 +98,17 @@ bool isUprightRectangle(const int16_t* xs, const int16_t* ys)
 {
     return (xs[0] == xs[1] && ys[1] == ys[2] && xs[2] == xs[3] && ys[3] == ys[0]) ||
            (ys[0] == ys[1] && xs[1] == xs[2] && ys[2] == ys[3] && xs[3] == xs[0]);
+}
+
+bool uprightFill(const int16_t* xs, const int16_t* ys, int& x0, int& x1, int& y0, int& y1)
+{
+    // Every front face: the upright edges cover all rows from top to bottom, both included, and
+    // each row runs from the left edge to the right one, both included.
+    x0 = std::min(xs[0], xs[2]);
+    x1 = std::max(xs[0], xs[2]);
+    y0 = std::min(ys[0], ys[2]);
+    y1 = std::max(ys[0], ys[2]);
+    return y0 < y1;
 }
 
 bool fillCoversOutline(const int16_t* xs, const int16_t* ys, Rgba colour)
@@ -172,11 +183,11 @@ void fillRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n,
     const bool locked = SDL_MUSTLOCK(surface);
     if (locked && SDL_LockSurface(surface) != 0) return;
     if (n == 4 && isUprightRectangle(xs, ys)) {
-        // Every front face: the upright edges cover all rows from top to bottom, both included,
-        // and each row runs from the left edge to the right one, both included.
-        const int xa = std::max(int(std::min(xs[0], xs[2])), left);
-        const int xb = std::min(int(std::max(xs[0], xs[2])), right);
-        if (xa <= xb && miny < maxy) writeRows(surface, xa, xb, top, bottom, pixel, inCache);
+        int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        if (uprightFill(xs, ys, x0, x1, y0, y1)) {
+            const int xa = std::max(x0, left), xb = std::min(x1, right);
+            if (xa <= xb) writeRows(surface, xa, xb, top, bottom, pixel, inCache);
+        }
         if (locked) SDL_UnlockSurface(surface);
         return;
     }

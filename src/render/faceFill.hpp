@@ -21,10 +21,13 @@ Uint32 fillPixel(const SDL_Surface* surface, Rgba colour);
 void fillPolygonRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Uint32 pixel, int firstRow,
                      int lastRow);
 // Fills columns [x0, x1] and rows [y0, y1], both included, within the clip rectangle, as
-// SDL_FillRect would.
-void fillRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 pixel);
+// SDL_FillRect would; inCache: the rows are in the cache already, so none is asked for ahead.
+void fillRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 pixel, bool inCache = false);
 // Whether the four corners are an upright rectangle, its edges alternately level and upright.
 bool isUprightRectangle(const int16_t* xs, const int16_t* ys);
+// For the corners of an upright rectangle that fillTakesRows takes: the columns [x0, x1] and rows
+// [y0, y1] that fillPolygon fills, then cut to the clip rectangle, or false when it fills nothing.
+bool uprightFill(const int16_t* xs, const int16_t* ys, int& x0, int& x1, int& y0, int& y1);
 // Whether fillPolygon of these four corners paints every pixel their outline would, in the same
 // colour: an opaque upright rectangle with some height, such as every front face.
 bool fillCoversOutline(const int16_t* xs, const int16_t* ys, Rgba colour);

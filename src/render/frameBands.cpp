@@ -22,7 +22,8 @@ void paintWhole(SDL_Surface* surface, const BandPaint& p)
 void paintRows(SDL_Surface* surface, const BandPaint& p, int firstRow, int lastRow)
 {
     if (p.rectangle) {
-        fillRectangle(surface, p.left, p.right, std::max(p.firstRow, firstRow), std::min(p.lastRow, lastRow), p.pixel);
+        fillRectangle(surface, p.left, p.right, std::max(p.firstRow, firstRow), std::min(p.lastRow, lastRow), p.pixel,
+                      true);
         return;
     }
     fillPolygonRows(surface, p.xs, p.ys, 4, p.pixel, firstRow, lastRow);
@@ -108,7 +109,19 @@ void paintFace(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, Rgba 
     std::copy(ys, ys + 4, p.ys);
     p.colour = colour;
     p.outline = outline;
-    if (!fillTakesRows(surface, xs, ys, 4, colour) || (outline && !outlineTakesRows(surface, colour))) {
+    const bool takesRows = fillTakesRows(surface, xs, ys, 4, colour);
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    if (takesRows && !outline && isUprightRectangle(xs, ys)) {
+        // A front face: the rectangle its fill fills, and nothing when that is empty.
+        if (!uprightFill(xs, ys, x0, x1, y0, y1)) return;
+        p.rectangle = true;
+        p.left = x0;
+        p.right = x1;
+        p.pixel = fillPixel(surface, colour);
+        record(p, y0, y1);
+        return;
+    }
+    if (!takesRows || (outline && !outlineTakesRows(surface, colour))) {
         frameBands.whole = true;
     } else {
         p.pixel = fillPixel(surface, colour);
