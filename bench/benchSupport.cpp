@@ -188,9 +188,8 @@ int mobileCount()
 
 void playFrame()
 {
-    clearAroundTerrain(display.backgroundColour);   // the play tick's own clear
-    stepSceneParticles(20);
-    renderWorld();
+    stepSceneParticles(20);   // the play tick's own order
+    paintPlayScene(display.backgroundColour);
     drawScore();
     drawPointer(false);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,5 +81,44 @@ TEST(FaceFill, HalfPixelEdgesAndTheLastRowFollowSdlGfx)
         fillPolygon(twins.surfaces[0], q.xs, q.ys, 4, Rgba{200, 100, 50, 255});
         filledPolygonRGBA(twins.surfaces[1], q.xs, q.ys, 4, 200, 100, 50, 255);
         EXPECT_TRUE(samePixels(twins.surfaces[0], twins.surfaces[1])) << describe(q);
+    }
+}
+
+TEST(FaceFill, SomeRowsPaintExactlyThoseRowsOfTheWholeFill)
+{
+    // fillPolygonRows over a random run of rows on one twin; on the other the whole fill, with the
+    // rows outside the run put back as they were.
+    Twins twins(320, 240, 32);
+    const SDL_Rect narrower{37, 21, 201, 150};
+    for (const SDL_Rect* clip : {static_cast<const SDL_Rect*>(nullptr), &narrower}) {
+        std::vector<Uint8> before;
+        int firstRow = 0, lastRow = 0;
+        const std::vector<std::string> failures = compareQuads(
+            twins, 3000, 55, clip, 255,
+            [&before](SDL_Surface* s, int n) {
+                SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 30, 60, static_cast<Uint8>(n)));
+                const Uint8* p = static_cast<const Uint8*>(s->pixels);
+                before.assign(p, p + s->h * s->pitch);
+            },
+            [&](SDL_Surface* s, const Quad& q, Rgba c) {
+                firstRow = between(-3, s->h);
+                lastRow = firstRow + between(0, 40);
+                if (fillTakesRows(s, q.xs, q.ys, 4, c)) {
+                    fillPolygonRows(s, q.xs, q.ys, 4, fillPixel(s, c), firstRow, lastRow);
+                } else {   // SDL_gfx's, painted whole
+                    firstRow = std::numeric_limits<int>::min();
+                    lastRow = std::numeric_limits<int>::max();
+                    fillPolygon(s, q.xs, q.ys, 4, c);
+                }
+            },
+            [&](SDL_Surface* s, const Quad& q, Rgba c) {
+                fillPolygon(s, q.xs, q.ys, 4, c);
+                for (int y = 0; y < s->h; ++y) {
+                    if (y >= firstRow && y <= lastRow) continue;
+                    std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch, before.data() + y * s->pitch,
+                                static_cast<std::size_t>(s->pitch));
+                }
+            });
+        EXPECT_TRUE(failures.empty()) << failures.size() << " quads differ, e.g. " << failures[0];
     }
 }

@@ -73,3 +73,36 @@ TEST(FaceOutline, OtherDepthsAndTranslucentColoursAreLeftToSdlGfx)
                                       << " quads differ, e.g. " << failures[0];
     }
 }
+
+TEST(FaceOutline, SomeRowsPaintExactlyThoseRowsOfTheWholeOutline)
+{
+    // outlinePolygonRows over a random run of rows on one twin; on the other the whole outline,
+    // with the rows outside the run put back. The edges must still be clipped as a whole outline's.
+    Twins twins(320, 240, 32, true);
+    const std::vector<std::vector<Uint8>> backgrounds = noiseBackgrounds(twins.surfaces[0]);
+    const SDL_Rect narrower{37, 21, 201, 150};
+    for (const SDL_Rect* clip : {static_cast<const SDL_Rect*>(nullptr), &narrower}) {
+        const std::vector<Uint8>* before = nullptr;
+        int firstRow = 0, lastRow = 0;
+        const std::vector<std::string> failures = compareQuads(
+            twins, 4000, 56, clip, 255,
+            [&](SDL_Surface* s, int n) {
+                before = &backgrounds[static_cast<std::size_t>(n) % backgrounds.size()];
+                std::memcpy(s->pixels, before->data(), before->size());
+            },
+            [&](SDL_Surface* s, const Quad& q, Rgba c) {
+                firstRow = between(-3, s->h);
+                lastRow = firstRow + between(0, 40);
+                outlinePolygonRows(s, q.xs, q.ys, 4, outlinePixel(s, c), firstRow, lastRow);
+            },
+            [&](SDL_Surface* s, const Quad& q, Rgba c) {
+                outlinePolygon(s, q.xs, q.ys, 4, c);
+                for (int y = 0; y < s->h; ++y) {
+                    if (y >= firstRow && y <= lastRow) continue;
+                    std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch, before->data() + y * s->pitch,
+                                static_cast<std::size_t>(s->pitch));
+                }
+            });
+        EXPECT_TRUE(failures.empty()) << failures.size() << " quads differ, e.g. " << failures[0];
+    }
+}

@@ -15,6 +15,7 @@
 #include "game/player.hpp"
 #include "render/box.hpp"
 #include "render/camera.hpp"
+#include "render/frameBands.hpp"
 #include "render/particles.hpp"
 #include "game/scene.hpp"
 #include "testSupport.hpp"
@@ -459,6 +460,7 @@ TEST(SceneLook, DefaultWorldLooksAsWithSdlGfxFacesAndAWholeClear)
     SDL_Surface* reference = testing_support::makeSurface(1000, 800);
     const Uint32 background = SDL_MapRGB(ours->format, 40, 0, 0);
     const Uint32 stale = SDL_MapRGB(ours->format, 1, 2, 3);   // what a skipped pixel would keep
+    const int gameBandBytes = frameBands.bandBytes;
     struct View {
         float distance;
         int density;
@@ -515,40 +517,20 @@ TEST(SceneLook, DefaultWorldLooksAsWithSdlGfxFacesAndAWholeClear)
         renderWorld();
         boxDrawing.paintFace = nullptr;
 
-        // The game's own: the clear that leaves the terrain's front faces, and the fast fills.
+        // The fast fills and outlines painted at once over a whole clear.
         display.screen = ours;
-        SDL_FillRect(ours, nullptr, stale);
-        clearAroundTerrain(background);
-        // What it should leave: pixel by pixel, the front face of every Block cell on screen, each
-        // grid column owning its pixel columns from its left edge up to the next column's.
-        std::vector<bool> covered(1000 * 800, false);
-        computeViewWindow();
-        for (int x = std::max(camera.windowMinX, 0); x <= std::min(camera.windowMaxX, world.worldWidth - 2); ++x) {
-            for (int y = std::max(camera.windowMinY, 0); y <= std::min(camera.windowMaxY, world.worldHeight - 2); ++y) {
-                if (cellAt(x, y) != CellCode::Block) continue;
-                const PixelPoint a = projectPoint(static_cast<float>(x), static_cast<float>(y + 1), 1.0f);
-                const PixelPoint b = projectPoint(static_cast<float>(x + 1), static_cast<float>(y), 1.0f);
-                for (int py = std::max(a.py, 0); py <= std::min(b.py, 799); ++py) {
-                    for (int px = std::max(a.px, 0); px <= std::min(b.px - 1, 999); ++px) covered[py * 1000 + px] = true;
-                }
-            }
-        }
-        int skipped = 0, wronglySkipped = 0, wronglyCleared = 0;
-        for (int y = 0; y < 800; ++y) {
-            for (int x = 0; x < 1000; ++x) {
-                const bool left = testing_support::pixelAt(ours, x, y) == 0x010203u;
-                skipped += left;
-                wronglySkipped += left && !covered[y * 1000 + x];
-                wronglyCleared += !left && covered[y * 1000 + x];
-            }
-        }
-        EXPECT_EQ(wronglySkipped, 0) << name;
-        EXPECT_EQ(wronglyCleared, 0) << name;
+        SDL_FillRect(ours, nullptr, background);
         renderWorld();
-        EXPECT_EQ(testing_support::differingPixels(ours, reference), 0) << name;
-        if (view.distance <= 25.0f) {
-            EXPECT_GT(skipped, 100000) << name;
+        EXPECT_EQ(testing_support::differingPixels(ours, reference), 0) << name << " painted at once";
+        // The play's own: the clear and the scene band by band, in bands of the game's height and
+        // of a few rows, over pixels that a missed write would leave showing.
+        for (const int bandRows : {0, 4}) {
+            frameBands.bandBytes = bandRows == 0 ? gameBandBytes : bandRows * ours->pitch;
+            SDL_FillRect(ours, nullptr, stale);
+            paintPlayScene(background);
+            EXPECT_EQ(testing_support::differingPixels(ours, reference), 0) << name << " in bands of " << bandRows;
         }
+        frameBands.bandBytes = gameBandBytes;
     }
     mobileList.mobiles = nullptr;
     display.screen = nullptr;

@@ -44,10 +44,10 @@ PlayTickResult playTick(bool rightHeld, const uint8_t* keys)
     const int dt = slow ? slowStepMs : tickMs;
     playState.playTimer += dt;
     if (playState.introZoomActive) playState.introZoomActive = updateZoom(dt, false);
-    // The scene shows the previous tick's positions: it is drawn before anything moves.
-    clearAroundTerrain(display.backgroundColour);
+    // The scene shows the previous tick's positions: it is drawn before anything moves but the
+    // particles, whose step comes first in every frame.
     stepSceneParticles(dt);
-    renderWorld();
+    paintPlayScene(display.backgroundColour);
     if (scoreState.playerHit) return {slow, true};
     movePlayer(keys, dt);
     updateMobiles(dt);

@@ -5,13 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <vector>
 
 #include "base/display.hpp"
 #include "game/mobiles.hpp"
 #include "game/player.hpp"
 #include "render/camera.hpp"
-#include "render/faceFill.hpp"
+#include "render/frameBands.hpp"
 #include "render/particles.hpp"
 #include "world/grid.hpp"
 #include "world/palette.hpp"
@@ -243,6 +242,17 @@ void stepSceneParticles(int stepMs)
     forEachViewColumn([stepMs](int x) { stepParticleColumn(x, stepMs); });
 }
 
+void paintPlayScene(uint32_t clearPixel)
+{
+    beginFrameBands(display.screen);
+    // Each band is cleared whole before the scene's paints in it: a run along the rows that brings
+    // the band into the cache for them.
+    SDL_Surface* screen = display.screen;
+    if (screen != nullptr) paintRectangle(screen, 0, screen->w - 1, 0, screen->h - 1, clearPixel);
+    renderWorld();
+    paintFrameBands();
+}
+
 void renderWorld()
 {
     computeViewWindow();
@@ -252,98 +262,4 @@ void renderWorld()
         clipToColumn(x);
         drawColumn(x);
     });
-}
-
-namespace {
-
-// Screen rows from top to bottom, both included.
-struct RowRun {
-    int top, bottom;
-};
-
-// Pixel columns [left, right] and the rows that grid column x's Block front faces cover there:
-// runs[firstRun, endRun) of the frame's list, from the top of the screen down.
-struct Strip {
-    int left, right;
-    std::size_t firstRun, endRun;
-};
-
-// Appends the screen rows that the Block runs of grid column x cover, top of the screen first.
-void appendCoveredRows(int x, int screenHeight, std::vector<RowRun>& runs)
-{
-    const int lowest = std::max(camera.windowMinY, 0);
-    const int highest = std::min(camera.windowMaxY, world.worldHeight - 2);
-    for (int y = highest; y >= lowest; --y) {
-        if (cellAt(x, y) != CellCode::Block) continue;
-        const int runTop = y;
-        while (y - 1 >= lowest && cellAt(x, y - 1) == CellCode::Block) --y;
-        // Every Block is painted as part of one box whose front face fills the closed rectangle
-        // of its corners; the boxes of a run share their edge rows, so the run is covered whole.
-        const int top = projectY(static_cast<float>(runTop + 1), 1.0f);
-        const int bottom = projectY(static_cast<float>(y), 1.0f);
-        if (top >= bottom) continue;   // flatter than a pixel: the fill paints nothing
-        const RowRun run{std::max(top, 0), std::min(bottom, screenHeight - 1)};
-        if (run.top <= run.bottom) runs.push_back(run);
-    }
-}
-
-}  // namespace
-
-void clearAroundTerrain(uint32_t pixel)
-{
-    SDL_Surface* screen = display.screen;
-    if (screen == nullptr) return;
-    // Past the coordinates drawBox keeps exact the faces are drawn clamped: clear whole.
-    const bool blocks = world.worldWidth > 0 && world.worldHeight > 0 &&
-                        world.cells.size() == static_cast<std::size_t>(world.worldWidth) * world.worldHeight;
-    if (!blocks || screen->w > safeCoordinate || screen->h > safeCoordinate) {
-        SDL_FillRect(screen, nullptr, pixel);
-        return;
-    }
-    const CellClipScope unclipped(false);   // terrain is painted unclipped
-    computeViewWindow();
-    const int w = screen->w, h = screen->h;
-    // Grid column x's front faces span pixel columns px(x) to px(x + 1); strips of the columns
-    // renderWorld paints tile the screen from left to right, each owning its left edge.
-    std::vector<Strip> strips;
-    std::vector<RowRun> runs;
-    std::vector<int> edges{0, h};   // the rows where some strip's coverage begins or ends
-    int done = 0;
-    const int first = std::max(camera.windowMinX, 0);
-    const int last = std::min(camera.windowMaxX, world.worldWidth - 2);
-    int edge = projectX(static_cast<float>(first), 1.0f);   // the left edge of column x
-    for (int x = first; x <= last; ++x) {
-        const int nextEdge = projectX(static_cast<float>(x + 1), 1.0f);
-        const int left = std::max(edge, done);
-        const int right = std::min(nextEdge - 1, w - 1);
-        edge = nextEdge;
-        if (left > right) continue;
-        const std::size_t firstRun = runs.size();
-        appendCoveredRows(x, h, runs);
-        for (std::size_t r = firstRun; r < runs.size(); ++r) {
-            edges.push_back(runs[r].top);
-            edges.push_back(runs[r].bottom + 1);
-        }
-        strips.push_back(Strip{left, right, firstRun, runs.size()});
-        done = right + 1;
-    }
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    // Band by band, each row is cleared in as few spans as the covered strips leave: the sky
-    // above the terrain goes in long rows, the way the cheapest clear of all does.
-    std::vector<std::size_t> cursor(strips.size());
-    for (std::size_t k = 0; k < strips.size(); ++k) cursor[k] = strips[k].firstRun;
-    for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
-        const int r0 = edges[e], r1 = edges[e + 1] - 1;
-        int spanStart = 0;
-        for (std::size_t k = 0; k < strips.size(); ++k) {
-            const Strip& strip = strips[k];
-            std::size_t& c = cursor[k];
-            while (c < strip.endRun && runs[c].bottom < r0) ++c;
-            if (c == strip.endRun || runs[c].top > r0) continue;   // open in this band
-            fillRectangle(screen, spanStart, strip.left - 1, r0, r1, pixel);
-            spanStart = strip.right + 1;
-        }
-        fillRectangle(screen, spanStart, w - 1, r0, r1, pixel);
-    }
 }

@@ -7,9 +7,9 @@
 void stepSceneParticles(int stepMs);
 // Draws the scene for the current camera.
 void renderWorld();
-// Fills the screen with pixel except where renderWorld, with the same camera, paints terrain
-// front faces over every pixel anyway: the picture after renderWorld is that of a whole clear.
-void clearAroundTerrain(uint32_t pixel);
+// Clears the screen to clearPixel and draws the scene over it, exactly as a whole SDL_FillRect
+// then renderWorld would, but band of rows by band of rows.
+void paintPlayScene(uint32_t clearPixel);
 // Stores the mobile pieces of cell (x, y) into list (at most nine, then an end record).
 void fillCellMobiles(int x, int y, Box* list);
 // Fills the cache of every window cell as fillCellMobiles would, in one walk of the list.

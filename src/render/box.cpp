@@ -2,8 +2,7 @@
 #include <algorithm>
 #include "base/display.hpp"
 #include "render/camera.hpp"
-#include "render/faceFill.hpp"
-#include "render/faceOutline.hpp"
+#include "render/frameBands.hpp"
 
 BoxDrawing boxDrawing;
 
@@ -29,8 +28,7 @@ constexpr FaceDef faceTable[5] = {
 void paintOnScreen(const int16_t* xs, const int16_t* ys, Rgba colour)
 {
     if (display.screen == nullptr) return;
-    fillPolygon(display.screen, xs, ys, 4, colour);
-    if (!fillCoversOutline(xs, ys, colour)) outlinePolygon(display.screen, xs, ys, 4, colour);
+    paintFace(display.screen, xs, ys, colour);
 }
 
 // Whether four pixel coordinates all lie before 0 or all at or past size, by the margin.

@@ -13,7 +13,7 @@ inline constexpr int safeCoordinate = 16000;
 using FacePainter = void (*)(Face face, const int16_t* xs, const int16_t* ys, Rgba colour);
 
 struct BoxDrawing {
-    FacePainter paintFace = nullptr;   // null paints onto the screen with SDL_gfx
+    FacePainter paintFace = nullptr;   // null paints onto the screen (paintFace of render/frameBands)
 };
 extern BoxDrawing boxDrawing;
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <limits>
 
 static_assert(sizeof(wchar_t) == sizeof(Uint32), "spans of 32-bit pixels are filled as wide characters");
 
@@ -54,14 +55,15 @@ void writeSpan(SDL_Surface* surface, int xa, int xb, int y, Uint32 pixel)
 }
 
 // Fills columns [xa, xb] of rows top to bottom, all within the clip rectangle. Narrow runs of
-// rows lie a whole screen width apart in memory: each row written asks for the one a dozen rows
-// below, so that waiting for memory overlaps with the writing instead of following it.
-void writeRows(SDL_Surface* surface, int xa, int xb, int top, int bottom, Uint32 pixel)
+// rows lie a whole screen width apart in memory: unless the rows are in the cache already, each
+// row written asks for the one a dozen rows below, so that waiting for memory overlaps with the
+// writing instead of following it.
+void writeRows(SDL_Surface* surface, int xa, int xb, int top, int bottom, Uint32 pixel, bool inCache = false)
 {
     constexpr int rowsAhead = 12;
     constexpr int narrowBytes = 512;   // wider runs are streamed well enough without help
     const int bpp = surface->format->BytesPerPixel;
-    const bool ask = (xb - xa + 1) * bpp <= narrowBytes;
+    const bool ask = !inCache && (xb - xa + 1) * bpp <= narrowBytes;
     for (int y = top; y <= bottom; ++y) {
         if (ask && y + rowsAhead <= bottom) {
             const char* row = static_cast<const char*>(surface->pixels) + (y + rowsAhead) * surface->pitch;
@@ -72,9 +74,12 @@ void writeRows(SDL_Surface* surface, int xa, int xb, int top, int bottom, Uint32
     }
 }
 
+void fillRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Uint32 pixel, int firstRow,
+              int lastRow, bool inCache);
+
 }  // namespace
 
-void fillRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 pixel)
+void fillRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 pixel, bool inCache)
 {
     if (surface == nullptr) return;
     const SDL_Rect& clip = surface->clip_rect;
@@ -85,7 +90,7 @@ void fillRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 
     if (x0 > x1 || y0 > y1) return;
     const bool locked = SDL_MUSTLOCK(surface);
     if (locked && SDL_LockSurface(surface) != 0) return;
-    writeRows(surface, x0, x1, y0, y1, pixel);
+    writeRows(surface, x0, x1, y0, y1, pixel, inCache);
     if (locked) SDL_UnlockSurface(surface);
 }
 
@@ -95,24 +100,63 @@ bool isUprightRectangle(const int16_t* xs, const int16_t* ys)
            (ys[0] == ys[1] && xs[1] == xs[2] && ys[2] == ys[3] && xs[3] == xs[0]);
 }
 
+bool uprightFill(const int16_t* xs, const int16_t* ys, int& x0, int& x1, int& y0, int& y1)
+{
+    // Every front face: the upright edges cover all rows from top to bottom, both included, and
+    // each row runs from the left edge to the right one, both included.
+    x0 = std::min(xs[0], xs[2]);
+    x1 = std::max(xs[0], xs[2]);
+    y0 = std::min(ys[0], ys[2]);
+    y1 = std::max(ys[0], ys[2]);
+    return y0 < y1;
+}
+
 bool fillCoversOutline(const int16_t* xs, const int16_t* ys, Rgba colour)
 {
     // The rectangle's fill takes its closed extent, which holds every pixel of its edges.
     return colour.a == 255 && isUprightRectangle(xs, ys) && ys[0] != ys[2];
 }
 
-void fillPolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour)
+bool fillTakesRows(const SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour)
 {
-    if (surface == nullptr || xs == nullptr || ys == nullptr || n < 3) return;
+    if (surface == nullptr || xs == nullptr || ys == nullptr || n < 3) return true;   // paints nothing
     bool fast = colour.a == 255 && n <= maxCorners && surface->format->BytesPerPixel >= 1 &&
                 surface->format->BytesPerPixel <= 4;
     for (int i = 0; fast && i < n; ++i) {
         fast = std::abs(int(xs[i])) <= fastFillLimit && std::abs(int(ys[i])) <= fastFillLimit;
     }
-    if (!fast) {
+    return fast;
+}
+
+void fillPolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour)
+{
+    if (surface == nullptr || xs == nullptr || ys == nullptr || n < 3) return;
+    if (!fillTakesRows(surface, xs, ys, n, colour)) {
         filledPolygonRGBA(surface, xs, ys, n, colour.r, colour.g, colour.b, colour.a);
         return;
     }
+    fillRows(surface, xs, ys, n, fillPixel(surface, colour), std::numeric_limits<int>::min(),
+             std::numeric_limits<int>::max(), false);
+}
+
+Uint32 fillPixel(const SDL_Surface* surface, Rgba colour)
+{
+    return SDL_MapRGBA(const_cast<SDL_PixelFormat*>(surface->format), colour.r, colour.g, colour.b, 255);
+}
+
+void fillPolygonRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Uint32 pixel, int firstRow,
+                     int lastRow)
+{
+    if (surface == nullptr || xs == nullptr || ys == nullptr || n < 3) return;
+    fillRows(surface, xs, ys, n, pixel, firstRow, lastRow, true);
+}
+
+namespace {
+
+// The fast fill of rows [firstRow, lastRow] of the polygon, which fillTakesRows takes.
+void fillRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Uint32 pixel, int firstRow,
+              int lastRow, bool inCache)
+{
     const SDL_Rect& clip = surface->clip_rect;
     if (clip.w == 0 || clip.h == 0) return;
 
@@ -130,19 +174,20 @@ void fillPolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int
         }
     }
     const int left = clip.x, right = clip.x + clip.w - 1;
-    const int top = std::max(miny, int(clip.y));
-    const int bottom = std::min(maxy, clip.y + clip.h - 1);
+    // Each row's spans follow from the corners alone, so painting some rows paints them as a whole
+    // fill would.
+    const int top = std::max({miny, int(clip.y), firstRow});
+    const int bottom = std::min({maxy, clip.y + clip.h - 1, lastRow});
     if (top > bottom) return;
 
-    const Uint32 pixel = SDL_MapRGBA(surface->format, colour.r, colour.g, colour.b, 255);
     const bool locked = SDL_MUSTLOCK(surface);
     if (locked && SDL_LockSurface(surface) != 0) return;
     if (n == 4 && isUprightRectangle(xs, ys)) {
-        // Every front face: the upright edges cover all rows from top to bottom, both included,
-        // and each row runs from the left edge to the right one, both included.
-        const int xa = std::max(int(std::min(xs[0], xs[2])), left);
-        const int xb = std::min(int(std::max(xs[0], xs[2])), right);
-        if (xa <= xb && miny < maxy) writeRows(surface, xa, xb, top, bottom, pixel);
+        int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        if (uprightFill(xs, ys, x0, x1, y0, y1)) {
+            const int xa = std::max(x0, left), xb = std::min(x1, right);
+            if (xa <= xb) writeRows(surface, xa, xb, top, bottom, pixel, inCache);
+        }
         if (locked) SDL_UnlockSurface(surface);
         return;
     }
@@ -171,3 +216,5 @@ void fillPolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int
     }
     if (locked) SDL_UnlockSurface(surface);
 }
+
+}  // namespace

@@ -11,11 +11,23 @@ constexpr int fastFillLimit = 16383;
 
 // Fills the polygon of n corners on surface in colour, pixel for pixel as filledPolygonRGBA would.
 void fillPolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour);
+// Whether fillPolygon paints these corners row by row itself rather than through SDL_gfx (which
+// paints a polygon whole); only then may fillPolygonRows be given part of the rows.
+bool fillTakesRows(const SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour);
+// The pixel fillPolygon paints colour with on surface.
+Uint32 fillPixel(const SDL_Surface* surface, Rgba colour);
+// Paints the rows [firstRow, lastRow] of what fillPolygon paints in the colour of pixel (its
+// fillPixel), exactly, and nothing else; for corners fillTakesRows takes, on rows in the cache.
+void fillPolygonRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Uint32 pixel, int firstRow,
+                     int lastRow);
 // Fills columns [x0, x1] and rows [y0, y1], both included, within the clip rectangle, as
-// SDL_FillRect would.
-void fillRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 pixel);
+// SDL_FillRect would; inCache: the rows are in the cache already, so none is asked for ahead.
+void fillRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 pixel, bool inCache = false);
 // Whether the four corners are an upright rectangle, its edges alternately level and upright.
 bool isUprightRectangle(const int16_t* xs, const int16_t* ys);
+// For the corners of an upright rectangle that fillTakesRows takes: the columns [x0, x1] and rows
+// [y0, y1] that fillPolygon fills, then cut to the clip rectangle, or false when it fills nothing.
+bool uprightFill(const int16_t* xs, const int16_t* ys, int& x0, int& x1, int& y0, int& y1);
 // Whether fillPolygon of these four corners paints every pixel their outline would, in the same
 // colour: an opaque upright rectangle with some height, such as every front face.
 bool fillCoversOutline(const int16_t* xs, const int16_t* ys, Rgba colour);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -11,7 +13,8 @@ namespace {
 struct Pen {
     Uint32* pixels;
     int pitch;   // in pixels
-    int left, right, top, bottom;
+    int left, right, top, bottom;   // the clip rectangle, which also clips the edges' geometry
+    int firstRow, lastRow;          // only these rows are painted; the geometry does not depend on them
     Uint32 rmask, gmask, bmask, amask;
     int rshift, gshift, bshift, ashift;
     Uint32 colour;   // mapped, without its alpha bits
@@ -28,6 +31,7 @@ const auto raisedAlpha = [] {
 void put(const Pen& pen, int x, int y, Uint32 alpha)
 {
     if (x < pen.left || x > pen.right || y < pen.top || y > pen.bottom) return;
+    if (y < pen.firstRow || y > pen.lastRow) return;
     Uint32* p = pen.pixels + y * pen.pitch + x;
     const Uint32 colour = pen.colour | ((alpha << pen.ashift) & pen.amask);
     if (alpha == 255) {
@@ -55,8 +59,8 @@ void vline(const Pen& pen, int x, int y1, int y2)
 {
     if (y1 > y2) std::swap(y1, y2);
     if (x < pen.left || x > pen.right || y2 < pen.top || y1 > pen.bottom) return;
-    y1 = std::max(y1, pen.top);
-    y2 = std::min(y2, pen.bottom);
+    y1 = std::max({y1, pen.top, pen.firstRow});
+    y2 = std::min({y2, pen.bottom, pen.lastRow});
     for (int y = y1; y <= y2; ++y) pen.pixels[y * pen.pitch + x] = pen.colour | (pen.amask & (255u << pen.ashift));
 }
 
@@ -64,6 +68,7 @@ void hline(const Pen& pen, int x1, int x2, int y)
 {
     if (x1 > x2) std::swap(x1, x2);
     if (y < pen.top || y > pen.bottom || x2 < pen.left || x1 > pen.right) return;
+    if (y < pen.firstRow || y > pen.lastRow) return;
     x1 = std::max(x1, pen.left);
     x2 = std::min(x2, pen.right);
     Uint32* row = pen.pixels + y * pen.pitch;
@@ -119,6 +124,15 @@ bool clipLine(const Pen& pen, Sint16& x1, Sint16& y1, Sint16& x2, Sint16& y2)
     }
 }
 
+// How often the error accumulator wraps in its first steps: every step when the adjustment is 0
+// (a diagonal, whose adjustment overflows to 0 and compares as a wrap each time), else once per
+// 2^32 added.
+int carries(int steps, Uint32 erradj)
+{
+    if (erradj == 0) return steps;
+    return static_cast<int>((static_cast<std::uint64_t>(steps) * erradj) >> 32);
+}
+
 // One edge, without its end point: Wu's line with 8-bit weights from a 32-bit error accumulator.
 void edge(const Pen& pen, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2)
 {
@@ -152,8 +166,16 @@ void edge(const Pen& pen, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2)
     Uint32 erracc = 0;
     if (dy > dx) {
         const Uint32 erradj = ((static_cast<Uint32>(dx) << 16) / static_cast<Uint32>(dy)) << 16;
+        // Step k paints row yy0 + k: the steps above the first row painted are taken at once.
+        const int skipped = pen.firstRow > yy0 + 1 ? std::min(pen.firstRow - yy0 - 1, dy - 1) : 0;
+        const std::uint64_t total = static_cast<std::uint64_t>(skipped) * erradj;
+        xx0 += xdir * carries(skipped, erradj);
+        erracc = static_cast<Uint32>(total);
+        yy0 += skipped;
+        dy -= skipped;
         int x0pxdir = xx0 + xdir;
         while (--dy) {
+            if (yy0 >= pen.lastRow) break;   // the rows only go down from here
             const Uint32 before = erracc;
             erracc += erradj;
             if (erracc <= before) {
@@ -167,8 +189,23 @@ void edge(const Pen& pen, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2)
         }
     } else {
         const Uint32 erradj = ((static_cast<Uint32>(dy) << 16) / static_cast<Uint32>(dx)) << 16;
+        // Step k paints rows yy0 + carries(k) and the one below: the steps whose rows are all
+        // above the first row painted are taken at once.
+        const int below = pen.firstRow > yy0 + 1 ? pen.firstRow - 1 - yy0 : 0;   // carries to reach it
+        int skipped = 0;
+        if (below > 0) {
+            const std::uint64_t needed =
+                erradj == 0 ? static_cast<std::uint64_t>(below)
+                            : ((static_cast<std::uint64_t>(below) << 32) + erradj - 1) / erradj;
+            skipped = static_cast<int>(std::min<std::uint64_t>(needed - 1, static_cast<std::uint64_t>(dx - 1)));
+        }
+        yy0 += carries(skipped, erradj);
+        xx0 += xdir * skipped;
+        erracc = static_cast<Uint32>(static_cast<std::uint64_t>(skipped) * erradj);
+        dx -= skipped;
         int y0p1 = yy0 + 1;
         while (--dx) {
+            if (yy0 > pen.lastRow) break;   // the rows only go down from here
             const Uint32 before = erracc;
             erracc += erradj;
             if (erracc <= before) {
@@ -192,13 +229,32 @@ bool plainThirtyTwoBit(const SDL_PixelFormat* f)
 
 }  // namespace
 
+bool outlineTakesRows(const SDL_Surface* surface, Rgba colour)
+{
+    return surface == nullptr || (colour.a == 255 && plainThirtyTwoBit(surface->format));
+}
+
+Uint32 outlinePixel(const SDL_Surface* surface, Rgba colour)
+{
+    const SDL_PixelFormat* f = surface->format;
+    return SDL_MapRGBA(const_cast<SDL_PixelFormat*>(f), colour.r, colour.g, colour.b, 0) & ~f->Amask;
+}
+
 void outlinePolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour)
 {
     if (surface == nullptr || xs == nullptr || ys == nullptr || n < 3) return;
-    if (colour.a != 255 || !plainThirtyTwoBit(surface->format)) {
+    if (!outlineTakesRows(surface, colour)) {
         aapolygonRGBA(surface, xs, ys, n, colour.r, colour.g, colour.b, colour.a);
         return;
     }
+    outlinePolygonRows(surface, xs, ys, n, outlinePixel(surface, colour), std::numeric_limits<int>::min(),
+                       std::numeric_limits<int>::max());
+}
+
+void outlinePolygonRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Uint32 pixel, int firstRow,
+                        int lastRow)
+{
+    if (surface == nullptr || xs == nullptr || ys == nullptr || n < 3) return;
     const SDL_Rect& clip = surface->clip_rect;
     if (clip.w == 0 || clip.h == 0) return;
     const bool locked = SDL_MUSTLOCK(surface);
@@ -210,6 +266,8 @@ void outlinePolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, 
                   clip.x + clip.w - 1,
                   clip.y,
                   clip.y + clip.h - 1,
+                  firstRow,
+                  lastRow,
                   f->Rmask,
                   f->Gmask,
                   f->Bmask,
@@ -218,7 +276,7 @@ void outlinePolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, 
                   f->Gshift,
                   f->Bshift,
                   f->Ashift,
-                  SDL_MapRGBA(const_cast<SDL_PixelFormat*>(f), colour.r, colour.g, colour.b, 0) & ~f->Amask};
+                  pixel};
     for (int i = 1; i < n; ++i) edge(pen, xs[i - 1], ys[i - 1], xs[i], ys[i]);
     edge(pen, xs[n - 1], ys[n - 1], xs[0], ys[0]);
     if (locked) SDL_UnlockSurface(surface);

@@ -1,0 +1,42 @@
+#pragma once
+// A frame's fills and outlines kept in painter's order and painted band of rows by band of rows,
+// so that a band's pixels stay in the cache while all their writes are made. Every primitive
+// paints the same pixels in a band as it would paint there whole, and the bands are painted one
+// after another with the primitives in their order: each pixel gets the same writes in the same
+// order as painting at once.
+#include <SDL.h>
+#include <cstdint>
+#include <vector>
+#include "base/rgba.hpp"
+
+// One recorded fill of a rectangle, or one face: a fill of four corners and, unless the fill
+// covers it, their outline.
+struct BandPaint {
+    int16_t xs[4], ys[4];   // a face's corners
+    Rgba colour;            // a face's colour, for the plain calls
+    int left, right;        // a rectangle's columns, both included; its rows are firstRow to lastRow
+    Uint32 pixel;           // a rectangle's mapped colour, or a face's fillPixel
+    Uint32 outlinePixel;    // a face's outlinePixel
+    bool rectangle;
+    bool outline;
+    int firstRow, lastRow;   // the surface rows it may paint
+};
+
+struct FrameBands {
+    SDL_Surface* surface = nullptr;   // paints on it are being recorded while set
+    bool whole = false;               // something recorded can only be painted whole
+    int bandBytes = 256 * 1024;       // a band's rows take at most this much of the surface: a part of L2
+    std::vector<BandPaint> paints;
+    std::vector<uint32_t> bandStart;   // bandStart[b] to bandStart[b + 1]: band b's paints in order
+    std::vector<uint32_t> bandPaints;
+};
+extern FrameBands frameBands;
+
+// From now on paintRectangle and paintFace on surface are recorded instead of painted.
+void beginFrameBands(SDL_Surface* surface);
+// Paints everything recorded since beginFrameBands, band by band, and ends the recording.
+void paintFrameBands();
+// Fills columns [x0, x1] and rows [y0, y1] of surface as fillRectangle would, or records it.
+void paintRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 pixel);
+// Fills four corners on surface and outlines them unless the fill covers the outline, or records it.
+void paintFace(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, Rgba colour);
