@@ -18,6 +18,7 @@
 #include "persist/leaderboardScreen.hpp"
 #include "persist/loadMenu.hpp"
 #include "persist/saveFile.hpp"
+#include "render/faceFill.hpp"
 #include "render/particles.hpp"
 #include "render/viewCache.hpp"
 #include "ui/deathScreen.hpp"
@@ -341,7 +342,7 @@ void routeEvent(const SDL_Event& event)
         SDL_Surface* const video = display.screen;
         display.screen = beginFrame(video);
         // The play tick clears its own screen once its camera is set, around the terrain.
-        if (shell.currentScreen != ScreenId::Playing) SDL_FillRect(display.screen, nullptr, display.backgroundColour);
+        if (shell.currentScreen != ScreenId::Playing) fillRectangle(display.screen, 0, display.screen->w - 1, 0, display.screen->h - 1, display.backgroundColour);
         onTick(shell.leftHeld, shell.rightHeld, shell.clickConsumed);
         presentFrame(video);
         display.screen = video;

@@ -1,9 +1,13 @@
 #include "render/faceFill.hpp"
 #include <SDL_gfxPrimitives.h>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 static_assert(sizeof(wchar_t) == sizeof(Uint32), "spans of 32-bit pixels are filled as wide characters");
 
@@ -22,6 +26,29 @@ int roundFixed(int v)
     return (v >> 16) + ((v & 32768) >> 15);
 }
 
+#if defined(__SSE2__)
+// 32-bit spans of at least this many bytes are streamed. A frame is larger than the caches and
+// goes to the display once written; streaming spares every cache line of it being read in first.
+constexpr int streamBytes = 1024;
+
+// Writes pixel over count 32-bit pixels from span on: plain stores up to the first whole cache
+// line, streaming stores over the whole lines, plain stores over the rest.
+void streamSpan(Uint32* span, int count, Uint32 pixel)
+{
+    for (; count > 0 && (reinterpret_cast<std::uintptr_t>(span) & 63) != 0; --count) *span++ = pixel;
+    const __m128i four = _mm_set1_epi32(static_cast<int>(pixel));
+    for (; count >= 16; count -= 16, span += 16) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(span), four);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(span + 4), four);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(span + 8), four);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(span + 12), four);
+    }
+    for (; count > 0; --count) *span++ = pixel;
+    // Streaming stores are weakly ordered; the fence makes them land before anything written later.
+    _mm_sfence();
+}
+#endif
+
 // Writes pixel over [xa, xb] of row y; the span is already within the clip rectangle.
 void writeSpan(SDL_Surface* surface, int xa, int xb, int y, Uint32 pixel)
 {
@@ -33,6 +60,10 @@ void writeSpan(SDL_Surface* surface, int xa, int xb, int y, Uint32 pixel)
         if (count < 16) {
             // The small faces of particles: a call costs more than the stores.
             for (int i = 0; i < count; ++i) span[i] = pixel;
+#if defined(__SSE2__)
+        } else if (count * 4 >= streamBytes) {
+            streamSpan(span, count, pixel);
+#endif
         } else {
             // The C library's wide fill is the fastest 32-bit fill at hand for long spans.
             std::wmemset(reinterpret_cast<wchar_t*>(span), static_cast<wchar_t>(pixel), static_cast<std::size_t>(count));
