@@ -212,6 +212,9 @@ int runGame()
         schedule = &tickSchedule;
     }
     shell.timer = SDL_AddTimer(tickMs, onTimer, schedule);
+    // sdl12-compat fills through SDL 2, which streams whole cache lines and beats the game's own
+    // fill at a whole screen; classic SDL's fill is the slower one.
+    shell.clearThroughSdl = timerDrifts(linked->major, linked->minor, linked->patch);
     shell.keyState = SDL_GetKeyState(nullptr);
     display.backgroundColour = SDL_MapRGB(display.screen->format, 40, 0, 0);
     resetMenuBackdrop();
@@ -342,7 +345,7 @@ void routeEvent(const SDL_Event& event)
         SDL_Surface* const video = display.screen;
         display.screen = beginFrame(video);
         // The play tick clears its own screen once its camera is set, around the terrain.
-        if (shell.currentScreen != ScreenId::Playing) fillRectangle(display.screen, 0, display.screen->w - 1, 0, display.screen->h - 1, display.backgroundColour);
+        if (shell.currentScreen != ScreenId::Playing) clearScreen(display.backgroundColour);
         onTick(shell.leftHeld, shell.rightHeld, shell.clickConsumed);
         presentFrame(video);
         display.screen = video;
@@ -351,6 +354,16 @@ void routeEvent(const SDL_Event& event)
     default:
         // SDL_QUIT included: the game ends only from its main menu.
         break;
+    }
+}
+
+void clearScreen(Uint32 pixel)
+{
+    if (display.screen == nullptr) return;
+    if (shell.clearThroughSdl) {
+        SDL_FillRect(display.screen, nullptr, pixel);
+    } else {
+        fillRectangle(display.screen, 0, display.screen->w - 1, 0, display.screen->h - 1, pixel);
     }
 }
 
