@@ -27,10 +27,6 @@ int roundFixed(int v)
 }
 
 #if defined(__SSE2__)
-// 32-bit spans of at least this many bytes are streamed. A frame is larger than the caches and
-// goes to the display once written; streaming spares every cache line of it being read in first.
-constexpr int streamBytes = 1024;
-
 // Writes pixel over count 32-bit pixels from span on: plain stores up to the first whole cache
 // line, streaming stores over the whole lines, plain stores over the rest.
 void streamSpan(Uint32* span, int count, Uint32 pixel)
@@ -61,7 +57,7 @@ void writeSpan(SDL_Surface* surface, int xa, int xb, int y, Uint32 pixel)
             // The small faces of particles: a call costs more than the stores.
             for (int i = 0; i < count; ++i) span[i] = pixel;
 #if defined(__SSE2__)
-        } else if (count * 4 >= streamBytes) {
+        } else if (count * 4 >= streamSpanBytes && static_cast<long>(surface->pitch) * surface->h >= streamFrameBytes) {
             streamSpan(span, count, pixel);
 #endif
         } else {

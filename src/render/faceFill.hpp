@@ -8,6 +8,11 @@
 // Largest corner coordinate (either sign) the fast path takes; SDL_gfx's 16.16 edge arithmetic
 // stays within 32 bits up to here, farther corners go to SDL_gfx itself.
 constexpr int fastFillLimit = 16383;
+// 32-bit spans of at least streamSpanBytes on surfaces of at least streamFrameBytes are written with
+// streaming stores. Such a frame outgrows the caches and goes to the display once written: streaming
+// spares each of its cache lines being read in first. A smaller one stays cached, where plain stores win.
+constexpr int streamSpanBytes = 1024;
+constexpr long streamFrameBytes = 16L << 20;
 
 // Fills the polygon of n corners on surface in colour, pixel for pixel as filledPolygonRGBA would.
 void fillPolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour);
