@@ -108,24 +108,6 @@ struct OffsetSurface {
     SDL_Surface* surface = nullptr;
 };
 
-// Rows enough that a surface of this pitch is a frame the fill streams into.
-int streamedRows(int pitch)
-{
-    return static_cast<int>(streamFrameBytes / pitch) + 1;
-}
-
-// Whether the first rows of a and b hold the same pixels.
-bool sameRows(SDL_Surface* a, SDL_Surface* b, int rows)
-{
-    const int rowBytes = a->w * a->format->BytesPerPixel;
-    for (int y = 0; y < std::min(rows, a->h); ++y) {
-        const Uint8* ra = static_cast<const Uint8*>(a->pixels) + y * a->pitch;
-        const Uint8* rb = static_cast<const Uint8*>(b->pixels) + y * b->pitch;
-        if (std::memcmp(ra, rb, static_cast<std::size_t>(rowBytes)) != 0) return false;
-    }
-    return true;
-}
-
 // Inclusive columns and rows, as fillRectangle takes them.
 struct Area {
     int x0, x1, y0, y1;
@@ -152,47 +134,39 @@ std::string describe(const Area& a)
 TEST(FaceFill, RectanglesMatchSdlFillRectOnEveryPixelFormat)
 {
     // Spans below, at and above the widths where the fill changes its way of writing, from every
-    // start within a cache line, past the edges, and whole rows; 1100 pixels make rows of 4400
-    // bytes. The 32-bit surfaces come small, where spans are written plainly, and as large as
-    // the frames whose wide spans are streamed; the areas lie in the first rows.
+    // start within a cache line, past the edges, and whole rows; 1100 pixels make rows of 4400 bytes.
     constexpr int w = 1100, rows = 12;
     std::vector<Area> areas = {{0, w - 1, 0, rows - 1}, {-40, w + 40, -3, 2}, {w - 300, w + 500, 9, 20}, {5, 4, 0, rows - 1}};
     for (int start = 0; start < 20; ++start) {
-        for (const int width : {1, 15, 16, 17, 255, 256, 257, 271, 272, 273, 1041}) {
+        for (const int width : {1, 15, 16, 17, 63, 64, 65, 79, 80, 81, 255, 256, 257, 1041}) {
             areas.push_back(Area{start, start + width - 1, start % rows, start % rows});
         }
     }
     struct Format {
         int depth;
         int offsetBytes, padBytes;
-        bool frameSized;
     };
-    const Format formats[] = {{8, 0, 0, false},  {8, 3, 5, false},  {16, 2, 6, false},  {24, 0, 4, false},  {24, 12, 0, false},
-                              {32, 0, 0, false}, {32, 4, 12, false}, {32, 0, 0, true},  {32, 4, 12, true}, {32, 60, 36, true}};
+    const Format formats[] = {{8, 0, 0}, {8, 3, 5}, {16, 2, 6}, {24, 0, 4}, {24, 12, 0}, {32, 0, 0}, {32, 4, 12}, {32, 60, 36}};
     for (const Format& f : formats) {
-        const int pitch = w * f.depth / 8 + f.padBytes;
-        const int h = f.frameSized ? streamedRows(pitch) : rows;
+        // Rows below the areas, to show that nothing is written past them.
+        const int h = 2 * rows;
         OffsetSurface ours(w, h, f.depth, f.offsetBytes, f.padBytes), reference(w, h, f.depth, f.offsetBytes, f.padBytes);
         ASSERT_NE(ours.surface, nullptr);
         ASSERT_NE(reference.surface, nullptr);
-        ASSERT_EQ(f.frameSized, static_cast<long>(ours.surface->pitch) * ours.surface->h >= streamFrameBytes);
         Uint32 pixel = 0x00123456;
         for (const Area& a : areas) {
             pixel = pixel * 1103515245u + 12345u;
             const Uint32 masked = f.depth == 32 ? pixel & 0x00FFFFFF : pixel & ((1u << f.depth) - 1);
             fillBoth(ours.surface, reference.surface, a, masked);
-            ASSERT_TRUE(sameRows(ours.surface, reference.surface, 2 * rows))
-                << "depth " << f.depth << " offset " << f.offsetBytes << " pad " << f.padBytes << (f.frameSized ? " frame-sized: " : ": ")
-                << describe(a);
+            ASSERT_TRUE(samePixels(ours.surface, reference.surface))
+                << "depth " << f.depth << " offset " << f.offsetBytes << " pad " << f.padBytes << ": " << describe(a);
         }
-        EXPECT_TRUE(samePixels(ours.surface, reference.surface)) << "depth " << f.depth << ": rows below the areas changed";
     }
 }
 
 TEST(FaceFill, RectanglesKeepToTheClipRectangleAsSdlFillRectDoes)
 {
-    // A frame-sized surface, so that the rows of the clip rectangle are streamed.
-    Twins twins(1500, streamedRows(1500 * 4), 32, false);
+    Twins twins(1500, 40, 32, false);
     const SDL_Rect clip{3, 5, 1401, 30};
     for (SDL_Surface* s : twins.surfaces) {
         SDL_FillRect(s, nullptr, 0x00203040);
@@ -206,10 +180,10 @@ TEST(FaceFill, RectanglesKeepToTheClipRectangleAsSdlFillRectDoes)
     }
 }
 
-TEST(FaceFill, WideFacesMatchSdlGfxOnAFrameSizedScreen)
+TEST(FaceFill, WideFacesMatchSdlGfxOnAWideScreen)
 {
-    // Faces wide enough, on a screen large enough, that their rows are streamed.
-    Twins twins(2400, streamedRows(2400 * 4), 32);
-    const std::vector<std::string> failures = compareOnTwins(twins, 70, 4321, nullptr, 255);
+    // Faces wide enough that most of their rows are streamed.
+    Twins twins(2400, 200, 32);
+    const std::vector<std::string> failures = compareOnTwins(twins, 600, 4321, nullptr, 255);
     EXPECT_TRUE(failures.empty()) << failures.size() << " quads differ, e.g. " << failures[0];
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "render/faceFill.hpp"
 
 namespace {
 
@@ -137,6 +138,7 @@ SDL_Surface* beginFrame(SDL_Surface* videoSurface)
 
 void presentFrame(SDL_Surface* videoSurface)
 {
+    finishFills();   // the display reads the frame from another process
     if (present.direct) {
         present.updateWindowSurface(present.window);
         present.direct = false;

@@ -40,8 +40,6 @@ void streamSpan(Uint32* span, int count, Uint32 pixel)
         _mm_stream_si128(reinterpret_cast<__m128i*>(span + 12), four);
     }
     for (; count > 0; --count) *span++ = pixel;
-    // Streaming stores are weakly ordered; the fence makes them land before anything written later.
-    _mm_sfence();
 }
 #endif
 
@@ -57,7 +55,7 @@ void writeSpan(SDL_Surface* surface, int xa, int xb, int y, Uint32 pixel)
             // The small faces of particles: a call costs more than the stores.
             for (int i = 0; i < count; ++i) span[i] = pixel;
 #if defined(__SSE2__)
-        } else if (count * 4 >= streamSpanBytes && static_cast<long>(surface->pitch) * surface->h >= streamFrameBytes) {
+        } else if (count * 4 >= streamSpanBytes) {
             streamSpan(span, count, pixel);
 #endif
         } else {
@@ -114,6 +112,13 @@ void fillRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 
     if (locked && SDL_LockSurface(surface) != 0) return;
     writeRows(surface, x0, x1, y0, y1, pixel);
     if (locked) SDL_UnlockSurface(surface);
+}
+
+void finishFills()
+{
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 
 bool isUprightRectangle(const int16_t* xs, const int16_t* ys)

@@ -8,17 +8,18 @@
 // Largest corner coordinate (either sign) the fast path takes; SDL_gfx's 16.16 edge arithmetic
 // stays within 32 bits up to here, farther corners go to SDL_gfx itself.
 constexpr int fastFillLimit = 16383;
-// 32-bit spans of at least streamSpanBytes on surfaces of at least streamFrameBytes are written with
-// streaming stores. Such a frame outgrows the caches and goes to the display once written: streaming
-// spares each of its cache lines being read in first. A smaller one stays cached, where plain stores win.
-constexpr int streamSpanBytes = 1024;
-constexpr long streamFrameBytes = 16L << 20;
+// 32-bit spans of at least this many bytes are written with streaming stores: a frame goes to the
+// display once written, so each of its cache lines is spared being read in first.
+constexpr int streamSpanBytes = 256;
 
 // Fills the polygon of n corners on surface in colour, pixel for pixel as filledPolygonRGBA would.
 void fillPolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour);
 // Fills columns [x0, x1] and rows [y0, y1], both included, within the clip rectangle, as
 // SDL_FillRect would.
 void fillRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 pixel);
+// Makes every fill written so far visible to other threads and processes; the streaming stores
+// are weakly ordered, seen in order only by the thread that wrote them. Call before a frame is shown.
+void finishFills();
 // Whether the four corners are an upright rectangle, its edges alternately level and upright.
 bool isUprightRectangle(const int16_t* xs, const int16_t* ys);
 // Whether fillPolygon of these four corners paints every pixel their outline would, in the same
