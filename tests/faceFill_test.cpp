@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <SDL_gfxPrimitives.h>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
@@ -121,4 +122,108 @@ TEST(FaceFill, SomeRowsPaintExactlyThoseRowsOfTheWholeFill)
             });
         EXPECT_TRUE(failures.empty()) << failures.size() << " quads differ, e.g. " << failures[0];
     }
+}
+
+namespace {
+
+// A surface over a buffer of its own, its first pixel and its rows placed off the cache-line
+// boundaries that SDL's own surfaces happen to keep, so that a span starts and ends anywhere.
+struct OffsetSurface {
+    OffsetSurface(int w, int h, int depth, int offsetBytes, int padBytes)
+    {
+        Uint32 masks[4] = {0, 0, 0, 0};
+        if (depth == 32) masks[0] = 0x00FF0000, masks[1] = 0x0000FF00, masks[2] = 0x000000FF;
+        if (depth == 24) masks[0] = 0xFF0000, masks[1] = 0x00FF00, masks[2] = 0x0000FF;
+        if (depth == 16) masks[0] = 0xF800, masks[1] = 0x07E0, masks[2] = 0x001F;
+        const int pitch = w * (depth / 8) + padBytes;
+        bytes.assign(static_cast<std::size_t>(pitch) * h + 128, 0);
+        Uint8* start = bytes.data() + (64 - reinterpret_cast<std::uintptr_t>(bytes.data()) % 64) + offsetBytes;
+        surface = SDL_CreateRGBSurfaceFrom(start, w, h, depth, pitch, masks[0], masks[1], masks[2], masks[3]);
+    }
+    ~OffsetSurface()
+    {
+        SDL_FreeSurface(surface);
+    }
+    std::vector<Uint8> bytes;
+    SDL_Surface* surface = nullptr;
+};
+
+// Inclusive columns and rows, as fillRectangle takes them.
+struct Area {
+    int x0, x1, y0, y1;
+};
+
+// Fills area on both twins, with fillRectangle on the first and SDL_FillRect on the second.
+void fillBoth(SDL_Surface* ours, SDL_Surface* reference, const Area& a, Uint32 pixel)
+{
+    fillRectangle(ours, a.x0, a.x1, a.y0, a.y1, pixel);
+    SDL_Rect r{static_cast<Sint16>(a.x0), static_cast<Sint16>(a.y0), static_cast<Uint16>(a.x1 - a.x0 + 1),
+               static_cast<Uint16>(a.y1 - a.y0 + 1)};
+    SDL_FillRect(reference, &r, pixel);
+}
+
+std::string describe(const Area& a)
+{
+    std::ostringstream out;
+    out << "columns " << a.x0 << ".." << a.x1 << ", rows " << a.y0 << ".." << a.y1;
+    return out.str();
+}
+
+}  // namespace
+
+TEST(FaceFill, RectanglesMatchSdlFillRectOnEveryPixelFormat)
+{
+    // Spans below, at and above the widths where the fill changes its way of writing, from every
+    // start within a cache line, past the edges, and whole rows; 1100 pixels make rows of 4400 bytes.
+    constexpr int w = 1100, rows = 12;
+    std::vector<Area> areas = {{0, w - 1, 0, rows - 1}, {-40, w + 40, -3, 2}, {w - 300, w + 500, 9, 20}, {5, 4, 0, rows - 1}};
+    for (int start = 0; start < 20; ++start) {
+        for (const int width : {1, 15, 16, 17, 63, 64, 65, 79, 80, 81, 255, 256, 257, 1041}) {
+            areas.push_back(Area{start, start + width - 1, start % rows, start % rows});
+        }
+    }
+    struct Format {
+        int depth;
+        int offsetBytes, padBytes;
+    };
+    const Format formats[] = {{8, 0, 0}, {8, 3, 5}, {16, 2, 6}, {24, 0, 4}, {24, 12, 0}, {32, 0, 0}, {32, 4, 12}, {32, 60, 36}};
+    for (const Format& f : formats) {
+        // Rows below the areas, to show that nothing is written past them.
+        const int h = 2 * rows;
+        OffsetSurface ours(w, h, f.depth, f.offsetBytes, f.padBytes), reference(w, h, f.depth, f.offsetBytes, f.padBytes);
+        ASSERT_NE(ours.surface, nullptr);
+        ASSERT_NE(reference.surface, nullptr);
+        Uint32 pixel = 0x00123456;
+        for (const Area& a : areas) {
+            pixel = pixel * 1103515245u + 12345u;
+            const Uint32 masked = f.depth == 32 ? pixel & 0x00FFFFFF : pixel & ((1u << f.depth) - 1);
+            fillBoth(ours.surface, reference.surface, a, masked);
+            ASSERT_TRUE(samePixels(ours.surface, reference.surface))
+                << "depth " << f.depth << " offset " << f.offsetBytes << " pad " << f.padBytes << ": " << describe(a);
+        }
+    }
+}
+
+TEST(FaceFill, RectanglesKeepToTheClipRectangleAsSdlFillRectDoes)
+{
+    Twins twins(1500, 40, 32, false);
+    const SDL_Rect clip{3, 5, 1401, 30};
+    for (SDL_Surface* s : twins.surfaces) {
+        SDL_FillRect(s, nullptr, 0x00203040);
+        SDL_SetClipRect(s, &clip);
+    }
+    const Area areas[] = {{0, 1499, 0, 39}, {-100, 2000, 4, 6}, {2, 1403, 34, 40}, {1403, 1499, 0, 39}, {0, 2, 0, 39}, {700, 1300, 20, 21}};
+    Uint32 pixel = 0x00808080;
+    for (const Area& a : areas) {
+        fillBoth(twins.surfaces[0], twins.surfaces[1], a, pixel += 0x00010203);
+        EXPECT_TRUE(samePixels(twins.surfaces[0], twins.surfaces[1])) << describe(a);
+    }
+}
+
+TEST(FaceFill, WideFacesMatchSdlGfxOnAWideScreen)
+{
+    // Faces wide enough that most of their rows are streamed.
+    Twins twins(2400, 200, 32);
+    const std::vector<std::string> failures = compareOnTwins(twins, 600, 4321, nullptr, 255);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " quads differ, e.g. " << failures[0];
 }

@@ -478,6 +478,37 @@ TEST(Shell, ATickClearsTheScreenAndDrawsThePointerLast)
     EXPECT_EQ(flow.pixel(200, 100), 0x280000u);
 }
 
+TEST(Shell, TheMenuClearPaintsWhatSdlFillRectPaintsEitherWay)
+{
+    testing_support::startDummyVideo();
+    SDL_Surface* const saved = display.screen;
+    const int depths[] = {8, 16, 24, 32};
+    const SDL_Rect clip{1, 2, 1293, 17};
+    for (const int depth : depths) {
+        for (const bool throughSdl : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "depth " << depth << (throughSdl ? ", through SDL" : ", the game's fill"));
+            SDL_Surface* ours = SDL_CreateRGBSurface(SDL_SWSURFACE, 1300, 20, depth, 0, 0, 0, 0);
+            SDL_Surface* reference = SDL_CreateRGBSurface(SDL_SWSURFACE, 1300, 20, depth, 0, 0, 0, 0);
+            ASSERT_NE(ours, nullptr);
+            ASSERT_NE(reference, nullptr);
+            for (SDL_Surface* s : {ours, reference}) {
+                std::memset(s->pixels, 0x5A, static_cast<std::size_t>(s->pitch) * s->h);
+                SDL_SetClipRect(s, &clip);
+            }
+            const Uint32 pixel = SDL_MapRGB(ours->format, 40, 0, 0);
+            shell.clearThroughSdl = throughSdl;
+            display.screen = ours;
+            clearScreen(pixel);
+            SDL_FillRect(reference, nullptr, pixel);
+            EXPECT_EQ(std::memcmp(ours->pixels, reference->pixels, static_cast<std::size_t>(ours->pitch) * ours->h), 0);
+            SDL_FreeSurface(ours);
+            SDL_FreeSurface(reference);
+        }
+    }
+    shell.clearThroughSdl = false;
+    display.screen = saved;
+}
+
 TEST(Shell, EveryPixelOfAPlayFrameIsClearedOrPainted)
 {
     Flow flow;

@@ -87,6 +87,65 @@ TEST_F(Text, KeepsOnlyTheLastRenderedText)
     freeTextSurface();   // freeing nothing is harmless
 }
 
+TEST_F(Text, AKeptMenuTextDrawsAsAFreshRenderingWould)
+{
+    // The first drawing renders the text, the second reuses it; both must show what the font
+    // renders now, and a text that was let go of in between must still be whole.
+    freeRenderedTexts();
+    const SDL_Color white = {255, 255, 255, 0};
+    SDL_Surface* fresh = TTF_RenderUNICODE_Blended(fontFor(FontSlot::Highlight), reinterpret_cast<const Uint16*>(u"Betöltés"), white);
+    ASSERT_NE(fresh, nullptr);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        testing_support::fillSurface(surface_, 0, 0, 0);
+        drawText(u"Betöltés", 50, 51, FontSlot::Highlight);
+        ASSERT_NE(text.textSurface, nullptr);
+        ASSERT_EQ(text.textSurface->w, fresh->w);
+        ASSERT_EQ(text.textSurface->h, fresh->h);
+        SDL_Surface* kept = text.textSurface;
+        text.textSurface = fresh;
+        EXPECT_TRUE(screenShowsTextAt(500 - fresh->w / 2, 408 - fresh->h / 2));
+        text.textSurface = kept;
+        freeTextSurface();
+    }
+    EXPECT_EQ(text.renderedCount, 1u);
+    SDL_FreeSurface(fresh);
+}
+
+TEST_F(Text, MenuTextsAreKeptPerFontAndStringUpToTheLimit)
+{
+    freeRenderedTexts();
+    drawText(u"Indítás", 50, 42, FontSlot::Normal);
+    drawText(u"Indítás", 50, 42, FontSlot::Highlight);
+    drawText(u"Leírás", 50, 78, FontSlot::Normal);
+    drawText(u"Indítás", 50, 42, FontSlot::Normal);
+    EXPECT_EQ(text.renderedCount, 3u);
+    // Past the limit all are let go of and the newest is kept alone, still drawn right.
+    std::u16string name;
+    for (std::size_t i = text.renderedCount; i <= renderedTextLimit; ++i) {
+        name = u"sor ";
+        for (std::size_t n = i; n > 0; n /= 10) name += static_cast<char16_t>(u'0' + n % 10);
+        drawText(name.c_str(), 50, 50, FontSlot::Small);
+        EXPECT_LE(text.renderedCount, renderedTextLimit);
+    }
+    EXPECT_EQ(text.renderedCount, 1u);
+    int w = 0, h = 0;
+    TTF_SizeUNICODE(fontFor(FontSlot::Small), reinterpret_cast<const Uint16*>(name.c_str()), &w, &h);
+    ASSERT_NE(text.textSurface, nullptr);
+    EXPECT_EQ(text.textSurface->w, w);
+    // A text too long to keep is drawn all the same, and let go of like the score text.
+    const std::u16string longLine(renderedTextUnits + 1, u'm');
+    drawText(longLine.c_str(), 50, 50, FontSlot::Small);
+    EXPECT_EQ(text.renderedCount, 1u);
+    ASSERT_NE(text.textSurface, nullptr);
+    TTF_SizeUNICODE(fontFor(FontSlot::Small), reinterpret_cast<const Uint16*>(longLine.c_str()), &w, &h);
+    EXPECT_EQ(text.textSurface->w, w);
+    freeTextSurface();
+    freeRenderedTexts();
+    EXPECT_EQ(text.renderedCount, 0u);
+    EXPECT_EQ(text.textSurface, nullptr);
+}
+
 TEST_F(Text, WithoutAFontDrawsNothing)
 {
     drawText(u"Indítás", 50, 42, FontSlot::Normal);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "render/faceFill.hpp"
 
 namespace {
 
@@ -250,6 +251,7 @@ SDL_Surface* beginFrame(SDL_Surface* videoSurface)
 
 void presentFrame(SDL_Surface* videoSurface)
 {
+    finishFills();   // the display reads the frame from another process
     if (present.wayland) {
         if (present.waylandFrame) {
             showWaylandBuffer();

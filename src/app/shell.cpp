@@ -7,6 +7,7 @@
 #include "app/framePresent.hpp"
 #include "app/menuBackdrop.hpp"
 #include "app/platformStart.hpp"
+#include "app/tickSchedule.hpp"
 #include "base/display.hpp"
 #include "base/tick.hpp"
 #include "game/mobiles.hpp"
@@ -17,6 +18,7 @@
 #include "persist/leaderboardScreen.hpp"
 #include "persist/loadMenu.hpp"
 #include "persist/saveFile.hpp"
+#include "render/faceFill.hpp"
 #include "render/particles.hpp"
 #include "render/viewCache.hpp"
 #include "ui/deathScreen.hpp"
@@ -181,6 +183,10 @@ int runGame()
     installStopHandlers();
     shell.cursor = initVideo();
     shell.timer = startTickTimer();
+    // sdl12-compat fills through SDL 2, which streams whole cache lines and beats the game's own
+    // fill at a whole screen; classic SDL's fill is the slower one.
+    const SDL_version* linked = SDL_Linked_Version();
+    shell.clearThroughSdl = timerDrifts(linked->major, linked->minor, linked->patch);
     shell.keyState = SDL_GetKeyState(nullptr);
     resetMenuBackdrop();
     shell.currentScreen = ScreenId::MainMenu;
@@ -276,7 +282,7 @@ void routeEvent(const SDL_Event& event)
         SDL_Surface* const video = display.screen;
         display.screen = beginFrame(video);
         // The play tick clears its own screen once its camera is set, around the terrain.
-        if (shell.currentScreen != ScreenId::Playing) SDL_FillRect(display.screen, nullptr, display.backgroundColour);
+        if (shell.currentScreen != ScreenId::Playing) clearScreen(display.backgroundColour);
         onTick(shell.leftHeld, shell.rightHeld, shell.clickConsumed);
         presentFrame(video);
         display.screen = video;
@@ -285,6 +291,16 @@ void routeEvent(const SDL_Event& event)
     default:
         // SDL_QUIT included: the game ends only from its main menu.
         break;
+    }
+}
+
+void clearScreen(Uint32 pixel)
+{
+    if (display.screen == nullptr) return;
+    if (shell.clearThroughSdl) {
+        SDL_FillRect(display.screen, nullptr, pixel);
+    } else {
+        fillRectangle(display.screen, 0, display.screen->w - 1, 0, display.screen->h - 1, pixel);
     }
 }
 

@@ -26,6 +26,7 @@ struct Shell {
     bool clickConsumed = false;                    // the held left press opened the settings screen
     SDL_TimerID timer = nullptr;
     SDL_Cursor* cursor = nullptr;
+    bool clearThroughSdl = false;                  // the menus' clear goes to SDL_FillRect, not the game's own fill
 };
 extern Shell shell;
 
@@ -35,6 +36,9 @@ int runGame();
 SDL_Cursor* initVideo();
 // Routes one event to the handlers of the current screen.
 void routeEvent(const SDL_Event& event);
+// Fills the whole screen (within its clip rectangle) with pixel, as SDL_FillRect would, by the
+// faster way for the runtime: SDL's own fill when clearThroughSdl is set, else the game's.
+void clearScreen(Uint32 pixel);
 // Moves to the screen the transition table gives for the current screen and event, doing what the
 // row does on the way; an event the current screen has no row for changes nothing.
 void followEvent(ScreenEvent event);

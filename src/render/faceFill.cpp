@@ -1,10 +1,14 @@
 #include "render/faceFill.hpp"
 #include <SDL_gfxPrimitives.h>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 static_assert(sizeof(wchar_t) == sizeof(Uint32), "spans of 32-bit pixels are filled as wide characters");
 
@@ -23,8 +27,26 @@ int roundFixed(int v)
     return (v >> 16) + ((v & 32768) >> 15);
 }
 
-// Writes pixel over [xa, xb] of row y; the span is already within the clip rectangle.
-void writeSpan(SDL_Surface* surface, int xa, int xb, int y, Uint32 pixel)
+#if defined(__SSE2__)
+// Writes pixel over count 32-bit pixels from span on: plain stores up to the first whole cache
+// line, streaming stores over the whole lines, plain stores over the rest.
+void streamSpan(Uint32* span, int count, Uint32 pixel)
+{
+    for (; count > 0 && (reinterpret_cast<std::uintptr_t>(span) & 63) != 0; --count) *span++ = pixel;
+    const __m128i four = _mm_set1_epi32(static_cast<int>(pixel));
+    for (; count >= 16; count -= 16, span += 16) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(span), four);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(span + 4), four);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(span + 8), four);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(span + 12), four);
+    }
+    for (; count > 0; --count) *span++ = pixel;
+}
+#endif
+
+// Writes pixel over [xa, xb] of row y; the span is already within the clip rectangle. inCache: the
+// row is in the cache, where plain stores are the faster; else wide spans go past the caches.
+void writeSpan(SDL_Surface* surface, int xa, int xb, int y, Uint32 pixel, bool inCache)
 {
     Uint8* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
     const int count = xb - xa + 1;
@@ -34,6 +56,10 @@ void writeSpan(SDL_Surface* surface, int xa, int xb, int y, Uint32 pixel)
         if (count < 16) {
             // The small faces of particles: a call costs more than the stores.
             for (int i = 0; i < count; ++i) span[i] = pixel;
+#if defined(__SSE2__)
+        } else if (!inCache && count * 4 >= streamSpanBytes) {
+            streamSpan(span, count, pixel);
+#endif
         } else {
             // The C library's wide fill is the fastest 32-bit fill at hand for long spans.
             std::wmemset(reinterpret_cast<wchar_t*>(span), static_cast<wchar_t>(pixel), static_cast<std::size_t>(count));
@@ -70,7 +96,7 @@ void writeRows(SDL_Surface* surface, int xa, int xb, int top, int bottom, Uint32
             for (int at = xa * bpp; at < (xb + 1) * bpp; at += 64) __builtin_prefetch(row + at, 1);
             __builtin_prefetch(row + (xb + 1) * bpp - 1, 1);
         }
-        writeSpan(surface, xa, xb, y, pixel);
+        writeSpan(surface, xa, xb, y, pixel, inCache);
     }
 }
 
@@ -92,6 +118,13 @@ void fillRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 
     if (locked && SDL_LockSurface(surface) != 0) return;
     writeRows(surface, x0, x1, y0, y1, pixel, inCache);
     if (locked) SDL_UnlockSurface(surface);
+}
+
+void finishFills()
+{
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 
 bool isUprightRectangle(const int16_t* xs, const int16_t* ys)
@@ -211,7 +244,7 @@ void fillRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n,
             int xb = roundFixed(ints[i + 1] - 1);
             if (xa > xb) std::swap(xa, xb);
             if (xb < left || xa > right) continue;
-            writeSpan(surface, std::max(xa, left), std::min(xb, right), y, pixel);
+            writeSpan(surface, std::max(xa, left), std::min(xb, right), y, pixel, inCache);
         }
     }
     if (locked) SDL_UnlockSurface(surface);

@@ -8,6 +8,10 @@
 // Largest corner coordinate (either sign) the fast path takes; SDL_gfx's 16.16 edge arithmetic
 // stays within 32 bits up to here, farther corners go to SDL_gfx itself.
 constexpr int fastFillLimit = 16383;
+// 32-bit spans of at least this many bytes, on rows not in the cache, are written with streaming
+// stores: a frame goes to the display once written, so each of its cache lines is spared being read
+// in first. Rows painted in bands are in the cache, where plain stores are the faster.
+constexpr int streamSpanBytes = 256;
 
 // Fills the polygon of n corners on surface in colour, pixel for pixel as filledPolygonRGBA would.
 void fillPolygon(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n, Rgba colour);
@@ -23,6 +27,9 @@ void fillPolygonRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys,
 // Fills columns [x0, x1] and rows [y0, y1], both included, within the clip rectangle, as
 // SDL_FillRect would; inCache: the rows are in the cache already, so none is asked for ahead.
 void fillRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 pixel, bool inCache = false);
+// Makes every fill written so far visible to other threads and processes; the streaming stores
+// are weakly ordered, seen in order only by the thread that wrote them. Call before a frame is shown.
+void finishFills();
 // Whether the four corners are an upright rectangle, its edges alternately level and upright.
 bool isUprightRectangle(const int16_t* xs, const int16_t* ys);
 // For the corners of an upright rectangle that fillTakesRows takes: the columns [x0, x1] and rows

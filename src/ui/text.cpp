@@ -46,6 +46,35 @@ bool rendersText(_TTF_Font* font)
     return visible;
 }
 
+bool isRenderedText(const SDL_Surface* surface)
+{
+    for (std::size_t i = 0; i < text.renderedCount; ++i) {
+        if (text.rendered[i].surface == surface) return true;
+    }
+    return false;
+}
+
+// The kept surface of s in font, rendered now if it is not kept yet (a text too long to keep is
+// rendered anew, for the caller to free); null if the font renders nothing.
+SDL_Surface* renderedText(TTF_Font* font, const char16_t* s)
+{
+    const std::size_t length = wideLength(s);
+    const bool keep = length <= renderedTextUnits;
+    for (std::size_t i = 0; keep && i < text.renderedCount; ++i) {
+        const RenderedText& r = text.rendered[i];
+        if (r.font == font && std::char_traits<char16_t>::compare(r.s, s, length + 1) == 0) return r.surface;
+    }
+    const SDL_Color white = {255, 255, 255, 0};
+    SDL_Surface* surface = TTF_RenderUNICODE_Blended(font, reinterpret_cast<const Uint16*>(s), white);
+    if (surface == nullptr || !keep) return surface;
+    if (text.renderedCount == renderedTextLimit) freeRenderedTexts();
+    RenderedText& r = text.rendered[text.renderedCount++];
+    r.font = font;
+    std::char_traits<char16_t>::copy(r.s, s, length + 1);
+    r.surface = surface;
+    return surface;
+}
+
 }  // namespace
 
 const char* fontPath(FontSlot slot)
@@ -77,6 +106,7 @@ bool initFonts(const char** failedPath)
 
 void closeFonts()
 {
+    freeRenderedTexts();
     for (auto& font : text.fonts) {
         if (font != nullptr) TTF_CloseFont(font);
         font = nullptr;
@@ -85,8 +115,18 @@ void closeFonts()
 
 void freeTextSurface()
 {
-    if (text.textSurface != nullptr) SDL_FreeSurface(text.textSurface);
+    if (text.textSurface != nullptr && !isRenderedText(text.textSurface)) SDL_FreeSurface(text.textSurface);
     text.textSurface = nullptr;
+}
+
+void freeRenderedTexts()
+{
+    freeTextSurface();
+    for (std::size_t i = 0; i < text.renderedCount; ++i) {
+        SDL_FreeSurface(text.rendered[i].surface);
+        text.rendered[i] = RenderedText{};
+    }
+    text.renderedCount = 0;
 }
 
 _TTF_Font* fontFor(FontSlot slot)
@@ -101,8 +141,7 @@ void drawText(const char16_t* s, int xPercent, int yPercent, FontSlot slot)
     freeTextSurface();
     // Without a font (or a string) there is nothing to render; the old text is gone either way.
     if (font == nullptr || s == nullptr || s[0] == 0) return;
-    const SDL_Color white = {255, 255, 255, 0};
-    text.textSurface = TTF_RenderUNICODE_Blended(font, reinterpret_cast<const Uint16*>(s), white);
+    text.textSurface = renderedText(font, s);
     if (text.textSurface == nullptr || display.screen == nullptr) return;
     const int px = percentToPixels(xPercent, true);
     const int py = percentToPixels(yPercent, false);

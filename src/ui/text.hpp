@@ -1,5 +1,7 @@
 #pragma once
-// Fonts and centred white UTF-16 text; one rendered-text surface is kept between calls.
+// Fonts and centred white UTF-16 text; one rendered-text surface is kept between calls. Menu texts
+// are rendered once per font and string and kept until the fonts close.
+#include <cstddef>
 #include <string>
 #include "ui/layout.hpp"
 
@@ -11,9 +13,24 @@ enum class FontSlot : int { Small = 0, Normal = 1, Highlight = 2, Title = 3 };
 // Sees every drawText call (string, x %, y %, slot); tests use it to tell which font an item got.
 using TextTrace = void (*)(const char16_t* s, int xPercent, int yPercent, FontSlot slot);
 
+// How many menu texts are kept before all are rendered anew: a screen draws a few dozen at most,
+// but the name entry's line changes with every key.
+constexpr std::size_t renderedTextLimit = 64;
+// Longer texts are rendered at every drawing.
+constexpr std::size_t renderedTextUnits = 48;
+
+// A menu text as its font rendered it.
+struct RenderedText {
+    _TTF_Font* font = nullptr;
+    char16_t s[renderedTextUnits + 1] = {};
+    SDL_Surface* surface = nullptr;
+};
+
 struct TextState {
     _TTF_Font* fonts[4] = {nullptr, nullptr, nullptr, nullptr};
     SDL_Surface* textSurface = nullptr;   // the last rendered text (menu text or the score text)
+    RenderedText rendered[renderedTextLimit];   // the menu texts drawn so far, owned here, not by textSurface
+    std::size_t renderedCount = 0;
     TextTrace trace = nullptr;            // null in the game
 };
 extern TextState text;
@@ -23,10 +40,12 @@ const char* fontPath(FontSlot slot);
 // Switches key translation on, starts the font engine and opens the four fonts, each of which must
 // draw the title visibly; false names the first that failed (and leaves it closed).
 bool initFonts(const char** failedPath);
-// Closes the four fonts (the engine stays up).
+// Closes the four fonts (the engine stays up) and frees the menu texts rendered with them.
 void closeFonts();
-// Frees the kept text surface, if any.
+// Lets go of the kept text surface, if any: frees it unless it is a kept menu text.
 void freeTextSurface();
+// Frees the kept menu texts (and lets go of the text surface, which may be one of them).
+void freeRenderedTexts();
 // Font of a slot; any value above Highlight selects Title. May be null when fonts are not open.
 _TTF_Font* fontFor(FontSlot slot);
 // Draws a zero-terminated string centred on (x %, y %) in the slot's font.
