@@ -19,7 +19,7 @@ COMPAT_ROOT=$(realpath "$4")
 . "$ROOT/tests/e2e/lib.sh"
 
 RUN_SECONDS=5
-ROUNDS=3
+ROUNDS=${TARKONYA_BENCH_ROUNDS:-3}   # TARKONYA_BENCH_ROUNDS sets another count
 TICK_TARGET=50
 TICK_FLOOR=49.5          # the 20 ms timer's granularity: a run that keeps up stays above this
 PLAY_LIMIT_CLASSIC=1.2   # play against the floor

@@ -220,6 +220,20 @@ box_pct() {
   echo "$((x1 - x0))x$((y1 - y0))+$x0+$y0"
 }
 
+# stop_game [WHAT]: SIGTERM ends the game within 5 s with status 0; WHAT names the case on failure.
+stop_game() {
+  kill -TERM "$GAME_PID"
+  wait_exit 5
+  [ "$EXIT_STATUS" = 0 ] || fail "${1:+$1: }SIGTERM gave exit status $EXIT_STATUS"
+}
+
+# frames_took WHAT PATTERN WAY: the game's frame count line matches PATTERN and names none of its own
+# Wayland buffers: the frames took WAY.
+frames_took() {
+  grep -q "$2" "$SCRATCH/game.out" && ! grep -q "Wayland buffers" "$SCRATCH/game.out" ||
+    fail "$1: the frames did not $3: $(grep '^frames' "$SCRATCH/game.out")"
+}
+
 # wait_exit SECONDS: waits for the game to end and sets EXIT_STATUS (or "timeout").
 wait_exit() {
   local i

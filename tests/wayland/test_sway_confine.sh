@@ -52,9 +52,7 @@ x=$((SCREEN_W - 1 - 400))
 yellow=$(count confined 255 255 0 "61x61+$((x - 30))+$(($(py 50) - 30))")
 [ "$yellow" -eq 441 ] || fail "the game's pointer is not 400 pixels left of the window's edge after the push ($yellow yellow pixels there)"
 
-kill -TERM "$GAME_PID"
-wait_exit 5
-[ "$EXIT_STATUS" = 0 ] || fail "SIGTERM gave exit status $EXIT_STATUS"
+stop_game
 sleep 0.3
 push_and_back
 [ "$(pointer_on_second)" -gt 0 ] || fail "once the game is gone the pointer still does not reach the second output"

@@ -49,9 +49,7 @@ sleep 0.5
 shot pause2
 check_pause pause1 pause2
 
-kill -TERM "$GAME_PID"
-wait_exit 5
-[ "$EXIT_STATUS" = 0 ] || fail "SIGTERM gave exit status $EXIT_STATUS"
+stop_game
 # "frames: SHOWN into the game's Wayland buffers, DROPPED not shown": a compositor that never gave a
 # buffer back would leave every frame after the third unshown.
 frames=$(sed -n "s/^frames: \([0-9]*\) into the game's Wayland buffers, \([0-9]*\) not shown$/\1 \2/p" "$SCRATCH/game.out")
@@ -77,12 +75,8 @@ done
 yellow=$(count scaled 255 255 0)
 echo "scaled mode: $yellow yellow pixels"
 [ "$yellow" -gt 441 ] || fail "scaled mode: the frame is not scaled to the screen ($yellow yellow pixels)"
-kill -TERM "$GAME_PID"
-wait_exit 5
-[ "$EXIT_STATUS" = 0 ] || fail "scaled mode: SIGTERM gave exit status $EXIT_STATUS"
-grep -q "^frames: 0 into the window framebuffer, [1-9][0-9]* through SDL_UpdateRect$" "$SCRATCH/game.out" &&
-  ! grep -q "Wayland buffers" "$SCRATCH/game.out" ||
-  fail "scaled mode: the frames did not take SDL's way: $(grep '^frames' "$SCRATCH/game.out")"
+stop_game "scaled mode"
+frames_took "scaled mode" "^frames: 0 into the window framebuffer, [1-9][0-9]* through SDL_UpdateRect$" "take SDL's way"
 
 # The player's TARKONYA_WAYLAND_BUFFERS=0: SDL's framebuffer shows the frames, pixel-exact.
 GAME_ENV=(TARKONYA_WAYLAND_BUFFERS=0 TARKONYA_FRAME_COUNT=1)
@@ -92,12 +86,9 @@ sleep 0.5
 shot framebuffer
 check_menu framebuffer
 [ "$(count framebuffer 255 255 0)" -eq 441 ] || fail "through SDL's framebuffer the game's pointer is not drawn whole"
-kill -TERM "$GAME_PID"
-wait_exit 5
-[ "$EXIT_STATUS" = 0 ] || fail "TARKONYA_WAYLAND_BUFFERS=0: SIGTERM gave exit status $EXIT_STATUS"
-grep -q "^frames: [1-9][0-9]* into the window framebuffer, 0 through SDL_UpdateRect$" "$SCRATCH/game.out" &&
-  ! grep -q "Wayland buffers" "$SCRATCH/game.out" ||
-  fail "TARKONYA_WAYLAND_BUFFERS=0: the frames did not go into SDL's framebuffer: $(grep '^frames' "$SCRATCH/game.out")"
+stop_game "TARKONYA_WAYLAND_BUFFERS=0"
+frames_took "TARKONYA_WAYLAND_BUFFERS=0" "^frames: [1-9][0-9]* into the window framebuffer, 0 through SDL_UpdateRect$" \
+  "go into SDL's framebuffer"
 
 # The shortcut works again once the game is gone: the check above could have seen nothing otherwise.
 input key f12

@@ -34,9 +34,7 @@ sleep 0.5
 shot pause2
 check_pause pause1 pause2
 
-kill -TERM "$GAME_PID"
-wait_exit 5
-[ "$EXIT_STATUS" = 0 ] || fail "SIGTERM gave exit status $EXIT_STATUS"
+stop_game
 [ ! -s "$SCRATCH/game.err" ] || fail "the game wrote to stderr: $(head -3 "$SCRATCH/game.err")"
 
 # The player's own driver wins: a Wayland window, no X window, running until SIGTERM.
@@ -47,7 +45,5 @@ sleep 3
 kill -0 "$GAME_PID" 2>/dev/null || fail "the player's SDL_VIDEODRIVER=wayland did not open a window: $(tail -1 "$SCRATCH/game.err")"
 [ -z "$(game_window)" ] || fail "SDL_VIDEODRIVER=wayland opened an X window"
 grep -q "wayland" "/proc/$GAME_PID/maps" || fail "the game did not load Wayland's client library"
-kill -TERM "$GAME_PID"
-wait_exit 5
-[ "$EXIT_STATUS" = 0 ] || fail "SIGTERM on Wayland gave exit status $EXIT_STATUS"
+stop_game "on Wayland"
 pass "Wayland beside Xwayland: X11 window, menu, play, pause and SIGTERM; the player's Wayland choice"
