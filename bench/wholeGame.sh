@@ -11,6 +11,7 @@
 # frame benchmarks it is a report: a missed target shows as OVER and the exit status stays 0.
 # Usage: wholeGame.sh GAME FLOOR SOURCE_ROOT SDL12_COMPAT_ROOT
 # TARKONYA_BENCH_CPU=N runs the floor and the game on CPU N only (taskset), away from the X server.
+# TARKONYA_BENCH_ROUNDS=N runs N rounds instead of three.
 set -u
 GAME_BIN=$(realpath "$1")
 FLOOR_BIN=$(realpath "$2")
