@@ -69,12 +69,20 @@ void drawBox(const Box& box, const BoxFaces& faces)
     // Eight corners take only four columns and four rows. When all columns lie beyond one side
     // of the screen every face is wholly off it, and the rows need not be worked out.
     const int w = display.screen != nullptr ? display.screen->w : 0;
-    const int h = display.screen != nullptr ? display.screen->h : 0;
     int px[4], py[4];
     projectColumns(x0, x1, z0, z1, px);
     if (beyondOneEdge(px, w)) return;
     projectRows(y0, y1, z0, z1, py);
-    if (beyondOneEdge(py, h)) return;
+    drawProjectedBox(box, faces, px, py);
+}
+
+void drawProjectedBox(const Box& box, const BoxFaces& faces, const int* px, const int* py)
+{
+    const float x1 = box.x + box.sizeX;
+    const float y1 = box.y + box.sizeY;
+    const int w = display.screen != nullptr ? display.screen->w : 0;
+    const int h = display.screen != nullptr ? display.screen->h : 0;
+    if (beyondOneEdge(px, w) || beyondOneEdge(py, h)) return;
     const PixelPoint points[8] = {
         {px[0], py[0]}, {px[1], py[0]}, {px[1], py[1]}, {px[0], py[1]},
         {px[2], py[2]}, {px[3], py[2]}, {px[3], py[3]}, {px[2], py[3]},
