@@ -115,12 +115,26 @@ void stepParticleColumn(int column, int stepMs)
     Particle* own = columnParticles(column);
     if (own == nullptr) return;
     const float step = static_cast<float>(stepMs);
-    for (int i = 0; i < particleTable.particlesPerColumn; ++i) {
-        Particle& p = own[i];
-        p.y = p.y - p.speed * step;
-        if (p.y <= 0.0f) {
-            p.y = static_cast<float>(world.worldHeight);
-            drawLook(p);
+    const int perColumn = particleTable.particlesPerColumn;
+    // In chunks: all of a chunk moves first, without a branch, and only a chunk where one reached
+    // the bottom is walked again, in order, for the new looks. Moving one particle never depends on
+    // another's look, so every particle and every draw comes out as when each moves and restarts in turn.
+    constexpr int chunk = 32;
+    for (int start = 0; start < perColumn; start += chunk) {
+        const int end = std::min(perColumn, start + chunk);
+        bool anyAtBottom = false;
+        for (int i = start; i < end; ++i) {
+            Particle& p = own[i];
+            p.y = p.y - p.speed * step;
+            anyAtBottom |= p.y <= 0.0f;
+        }
+        if (!anyAtBottom) continue;
+        for (int i = start; i < end; ++i) {
+            Particle& p = own[i];
+            if (p.y <= 0.0f) {
+                p.y = static_cast<float>(world.worldHeight);
+                drawLook(p);
+            }
         }
     }
 }
@@ -133,10 +147,10 @@ void drawParticleColumn(int column, int lowY, int highY)
     const BoxFaces allFaces;
     const float low = static_cast<float>(lowY), high = static_cast<float>(highY);
     const float x = static_cast<float>(column);
-    // In chunks: first the shown particles of the chunk are picked, then painted in order. Their
-    // screen rows are asked for while picking, so that the cache misses of a chunk's particles
-    // overlap instead of coming one after another.
-    // Each shown particle is projected once, for the asking and the drawing alike.
+    // In chunks: first the shown particles of the chunk are picked, then projected, once for the
+    // asking and the drawing alike, then painted in order. Their screen rows are asked for before
+    // any is painted, so that the cache misses of a chunk's particles overlap instead of coming
+    // one after another.
     constexpr int chunk = 64;
     Projected shown[chunk];
     for (int start = 0; start < perColumn; start += chunk) {
@@ -144,14 +158,14 @@ void drawParticleColumn(int column, int lowY, int highY)
         int count = 0;
         for (int i = start; i < end; ++i) {
             const Particle& p = own[i];
-            // Strictly between the bounds, tested with one branch: most particles lie above lowY
-            // at random, and a mispredicted test per particle would cost more than all the rest.
-            if (std::min(p.y - low, high - p.y) > 0.0f) {
-                Projected& q = shown[count++];
-                q.index = i;
-                projectParticle(x, p, q);
-                prefetchRows(q);
-            }
+            // Strictly between the bounds, picked without a branch: most particles lie outside at
+            // random, and a mispredicted test per shown particle would cost more than the rest.
+            shown[count].index = i;
+            count += std::min(p.y - low, high - p.y) > 0.0f ? 1 : 0;
+        }
+        for (int k = 0; k < count; ++k) {
+            projectParticle(x, own[shown[k].index], shown[k]);
+            prefetchRows(shown[k]);
         }
         for (int k = 0; k < count; ++k) {
             const Projected& q = shown[k];
