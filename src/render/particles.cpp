@@ -147,10 +147,10 @@ void drawParticleColumn(int column, int lowY, int highY)
     const BoxFaces allFaces;
     const float low = static_cast<float>(lowY), high = static_cast<float>(highY);
     const float x = static_cast<float>(column);
-    // In chunks: first the shown particles of the chunk are picked, then projected, once for the
-    // asking and the drawing alike, then painted in order. Their screen rows are asked for before
-    // any is painted, so that the cache misses of a chunk's particles overlap instead of coming
-    // one after another.
+    // In chunks: first the shown particles of the chunk are picked and projected, once for the
+    // asking and the drawing alike, then painted in order. Their screen rows are asked for while
+    // picking, so that the cache misses of a chunk's particles overlap instead of coming one after
+    // another.
     constexpr int chunk = 64;
     Projected shown[chunk];
     for (int start = 0; start < perColumn; start += chunk) {
@@ -158,14 +158,14 @@ void drawParticleColumn(int column, int lowY, int highY)
         int count = 0;
         for (int i = start; i < end; ++i) {
             const Particle& p = own[i];
-            // Strictly between the bounds, picked without a branch: most particles lie outside at
-            // random, and a mispredicted test per shown particle would cost more than the rest.
-            shown[count].index = i;
-            count += std::min(p.y - low, high - p.y) > 0.0f ? 1 : 0;
-        }
-        for (int k = 0; k < count; ++k) {
-            projectParticle(x, own[shown[k].index], shown[k]);
-            prefetchRows(shown[k]);
+            // Strictly between the bounds, tested with one branch: most particles lie above lowY
+            // at random, and a mispredicted test per particle would cost more than all the rest.
+            if (std::min(p.y - low, high - p.y) > 0.0f) {
+                Projected& q = shown[count++];
+                q.index = i;
+                projectParticle(x, p, q);
+                prefetchRows(q);
+            }
         }
         for (int k = 0; k < count; ++k) {
             const Projected& q = shown[k];
