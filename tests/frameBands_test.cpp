@@ -140,38 +140,3 @@ TEST(FrameBands, OnlyTheRecordedSurfaceWaitsForItsBands)
     paintRectangle(recorded, 0, 0, 0, 0, white);
     EXPECT_EQ(static_cast<Uint32*>(recorded->pixels)[0], white);
 }
-
-// The play frame's shape: a clear of the whole surface first, a few faces over it, then rectangles
-// that cover whole bands of it (the terrain's fronts). What the clear leaves out under them must be
-// exactly what they paint over, with the clip rectangle narrower or not; the faces are few, so that
-// a pixel left out wrongly is not hidden under one.
-TEST(FrameBands, AClearUnderLaterRectanglesShowsOnlyWhereTheyLeaveIt)
-{
-    for (const bool narrowerClip : {false, true}) {
-        Twins twins(320, 240, 32, false);
-        const SDL_Rect clip{37, 21, 201, 150};
-        for (SDL_Surface* s : twins.surfaces) SDL_SetClipRect(s, narrowerClip ? &clip : nullptr);
-        std::vector<Paint> paints = randomFrame(6, 320, 240, 23, Shape::Flat);
-        Paint clear{};
-        clear.rectangle = true;
-        clear.q.xs[0] = 0, clear.q.xs[1] = 319, clear.q.ys[0] = 0, clear.q.ys[1] = 239;
-        clear.colour = Rgba{40, 0, 0, 255};
-        paints.insert(paints.begin(), clear);
-        // Columns side by side and overlapping, some reaching past the borders, tall enough to
-        // cover whole bands.
-        for (int n = 0; n < 40; ++n) {
-            Paint column{};
-            column.rectangle = true;
-            const int x0 = -10 + n * 9 + (n % 3);
-            column.q.xs[0] = static_cast<int16_t>(x0), column.q.xs[1] = static_cast<int16_t>(x0 + 8 + n % 4);
-            column.q.ys[0] = static_cast<int16_t>(100 - n * 3), column.q.ys[1] = static_cast<int16_t>(250);
-            column.colour = Rgba{static_cast<Uint8>(n * 5), 200, 90, 255};
-            paints.push_back(column);
-        }
-        for (const int bandRows : {1, 4, 16, 64}) {
-            EXPECT_TRUE(paintTwins(twins, paints, bandRows)) << bandRows;
-            EXPECT_TRUE(samePixels(twins.surfaces[0], twins.surfaces[1]))
-                << "bands of " << bandRows << " rows, narrower clip " << narrowerClip;
-        }
-    }
-}

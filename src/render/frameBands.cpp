@@ -30,37 +30,6 @@ void paintRows(SDL_Surface* surface, const BandPaint& p, int firstRow, int lastR
     if (p.outline) outlinePolygonRows(surface, p.xs, p.ys, 4, p.outlinePixel, firstRow, lastRow);
 }
 
-// Paints the rectangle list[first] within rows [firstRow, lastRow] but for the columns that later
-// rectangles of the band (list[first + 1] to list[end - 1]) fill on all of its rows there: those
-// overwrite every such pixel whatever lay under it, within the same clip rectangle. The frame's
-// clear is the first paint of every band, and the terrain's fronts cover much of it.
-void paintUncovered(SDL_Surface* surface, const std::vector<BandPaint>& paints, const std::vector<uint32_t>& list,
-                    uint32_t first, uint32_t end, int firstRow, int lastRow)
-{
-    const BandPaint& p = paints[list[first]];
-    const int top = std::max(p.firstRow, firstRow), bottom = std::min(p.lastRow, lastRow);
-    std::vector<std::pair<int, int>>& covers = frameBands.covers;
-    covers.clear();
-    for (uint32_t k = first + 1; k < end; ++k) {
-        const BandPaint& q = paints[list[k]];
-        if (q.rectangle && q.firstRow <= top && q.lastRow >= bottom && q.right >= p.left && q.left <= p.right) {
-            covers.emplace_back(q.left, q.right);
-        }
-    }
-    if (covers.empty()) {
-        paintRows(surface, p, firstRow, lastRow);
-        return;
-    }
-    std::sort(covers.begin(), covers.end());
-    int x = p.left;   // the first column not yet painted nor covered
-    for (const auto& [left, right] : covers) {
-        if (left > x) fillRectangle(surface, x, std::min(left - 1, p.right), top, bottom, p.pixel, true);
-        x = std::max(x, right + 1);
-        if (x > p.right) return;
-    }
-    fillRectangle(surface, x, p.right, top, bottom, p.pixel, true);
-}
-
 void record(BandPaint p, int top, int bottom)
 {
     p.firstRow = std::max(top, 0);
@@ -108,11 +77,7 @@ void paintFrameBands()
     for (int b = 0; b < bands; ++b) {
         const int firstRow = b * rows;
         const int lastRow = std::min(firstRow + rows, surface->h) - 1;
-        uint32_t k = start[b];
-        if (k < start[b + 1] && paints[list[k]].rectangle) {
-            paintUncovered(surface, paints, list, k++, start[b + 1], firstRow, lastRow);
-        }
-        for (; k < start[b + 1]; ++k) paintRows(surface, paints[list[k]], firstRow, lastRow);
+        for (uint32_t k = start[b]; k < start[b + 1]; ++k) paintRows(surface, paints[list[k]], firstRow, lastRow);
     }
 }
 

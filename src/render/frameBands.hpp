@@ -6,7 +6,6 @@
 // order as painting at once.
 #include <SDL.h>
 #include <cstdint>
-#include <utility>
 #include <vector>
 #include "base/rgba.hpp"
 
@@ -30,7 +29,6 @@ struct FrameBands {
     std::vector<BandPaint> paints;
     std::vector<uint32_t> bandStart;   // bandStart[b] to bandStart[b + 1]: band b's paints in order
     std::vector<uint32_t> bandPaints;
-    std::vector<std::pair<int, int>> covers;   // a band's columns that later rectangles fill
 };
 extern FrameBands frameBands;
 
