@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <SDL_gfxPrimitives.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -263,6 +264,67 @@ TEST(Box, SkippingOffScreenFacesLeavesThePictureUnchanged)
             aapolygonRGBA(reference, xs, ys, 4, c.r, c.g, c.b, c.a);
         }
     }
+    int differing = 0;
+    for (int y = 0; y < 800; ++y) {
+        for (int x = 0; x < 1000; ++x) {
+            if (scene.pixel(x, y) != testing_support::pixelAt(reference, x, y)) ++differing;
+        }
+    }
+    SDL_FreeSurface(reference);
+    EXPECT_EQ(differing, 0);
+}
+
+// Small boxes far from the eye, as the particles are: many of their side faces shrink to a run
+// of one column or row inside the front, and leaving those out must not change a pixel.
+TEST(Box, FacesHiddenByTheFrontAreLeftOutWithoutChangingThePicture)
+{
+    BoxScene scene;
+    camera.camX = 0.0f;
+    camera.camY = 0.0f;
+    camera.camDistance = 25.0f;
+    recomputeView();
+    SDL_Surface* reference = testing_support::makeSurface(1000, 800);
+    testing_support::fillSurface(reference, 0, 0, 0);
+
+    std::srand(777);
+    auto rnd = [](float lo, float hi) { return lo + (hi - lo) * static_cast<float>(std::rand() % 10000) / 10000.0f; };
+    int hidden = 0;
+    for (int n = 0; n < 3000; ++n) {
+        const float size = rnd(0.03f, 0.13f);
+        Box b = makeBox(rnd(-6.0f, 6.0f), rnd(-5.0f, 5.0f), static_cast<float>(1 + n % 13), size, size, size * 0.5f);
+        const Uint8 shade = static_cast<Uint8>(40 + n % 200);
+        // Every tenth front is see-through: nothing may be left out under it.
+        b.front = Rgba{10, shade, 200, static_cast<Uint8>(n % 10 == 0 ? 128 : 255)};
+        b.top = Rgba{shade, 200, 10, 255};
+        b.side = Rgba{200, 10, shade, 255};
+
+        // The faces as a recording painter sees them, every one, painted onto the reference.
+        boxDrawing.paintFace = recordFace;
+        painted.clear();
+        drawBox(b, BoxFaces{});
+        const PaintedFace* front = nullptr;
+        for (const PaintedFace& f : painted) {
+            if (f.face == Face::Front) front = &f;
+            filledPolygonRGBA(reference, f.xs, f.ys, 4, f.colour.r, f.colour.g, f.colour.b, f.colour.a);
+            aapolygonRGBA(reference, f.xs, f.ys, 4, f.colour.r, f.colour.g, f.colour.b, f.colour.a);
+        }
+        if (front != nullptr && front->colour.a == 255 && front->ys[0] != front->ys[2]) {
+            const auto [fx0, fx1] = std::minmax(front->xs[0], front->xs[2]);
+            const auto [fy0, fy1] = std::minmax(front->ys[0], front->ys[2]);
+            for (const PaintedFace& f : painted) {
+                if (&f == front) continue;
+                const bool oneColumn = f.xs[0] == f.xs[1] && f.xs[1] == f.xs[2] && f.xs[2] == f.xs[3];
+                const bool oneRow = f.ys[0] == f.ys[1] && f.ys[1] == f.ys[2] && f.ys[2] == f.ys[3];
+                const auto [x0, x1] = std::minmax({f.xs[0], f.xs[1], f.xs[2], f.xs[3]});
+                const auto [y0, y1] = std::minmax({f.ys[0], f.ys[1], f.ys[2], f.ys[3]});
+                if ((oneColumn || oneRow) && x0 >= fx0 && x1 <= fx1 && y0 >= fy0 && y1 <= fy1) ++hidden;
+            }
+        }
+
+        boxDrawing.paintFace = nullptr;
+        drawBox(b, BoxFaces{});
+    }
+    EXPECT_GT(hidden, 300);   // the case is common, not a rarity the picture could hide
     int differing = 0;
     for (int y = 0; y < 800; ++y) {
         for (int x = 0; x < 1000; ++x) {

@@ -59,6 +59,33 @@ int16_t narrow(int v)
     return static_cast<int16_t>(std::clamp(v, -safeCoordinate, safeCoordinate));
 }
 
+// The closed rectangle that an opaque front face with some height fills, last of the box's faces.
+struct FrontCover {
+    bool any;
+    int x0, x1, y0, y1;
+};
+
+FrontCover frontCover(const Box& box, bool front, const int* px, const int* py)
+{
+    const int xa = narrow(px[2]), xb = narrow(px[3]), ya = narrow(py[2]), yb = narrow(py[3]);
+    return FrontCover{front && box.front.a == 255 && ya != yb, std::min(xa, xb), std::max(xa, xb), std::min(ya, yb),
+                      std::max(ya, yb)};
+}
+
+// A face whose corners all lie on one column or on one row paints only within their extent (its
+// fill at most that column, its outline that column's or row's run); wholly within the front's
+// fill, nothing of it can show. The small faces of distant particles are mostly such.
+bool hiddenByFront(const int16_t* xs, const int16_t* ys, const FrontCover& cover)
+{
+    if (!cover.any) return false;
+    const bool oneColumn = xs[0] == xs[1] && xs[1] == xs[2] && xs[2] == xs[3];
+    const bool oneRow = ys[0] == ys[1] && ys[1] == ys[2] && ys[2] == ys[3];
+    if (!oneColumn && !oneRow) return false;
+    const auto [minX, maxX] = std::minmax({xs[0], xs[1], xs[2], xs[3]});
+    const auto [minY, maxY] = std::minmax({ys[0], ys[1], ys[2], ys[3]});
+    return minX >= cover.x0 && maxX <= cover.x1 && minY >= cover.y0 && maxY <= cover.y1;
+}
+
 }  // namespace
 
 void drawBox(const Box& box, const BoxFaces& faces)
@@ -69,12 +96,20 @@ void drawBox(const Box& box, const BoxFaces& faces)
     // Eight corners take only four columns and four rows. When all columns lie beyond one side
     // of the screen every face is wholly off it, and the rows need not be worked out.
     const int w = display.screen != nullptr ? display.screen->w : 0;
-    const int h = display.screen != nullptr ? display.screen->h : 0;
     int px[4], py[4];
     projectColumns(x0, x1, z0, z1, px);
     if (beyondOneEdge(px, w)) return;
     projectRows(y0, y1, z0, z1, py);
-    if (beyondOneEdge(py, h)) return;
+    drawProjectedBox(box, faces, px, py);
+}
+
+void drawProjectedBox(const Box& box, const BoxFaces& faces, const int* px, const int* py)
+{
+    const float x1 = box.x + box.sizeX;
+    const float y1 = box.y + box.sizeY;
+    const int w = display.screen != nullptr ? display.screen->w : 0;
+    const int h = display.screen != nullptr ? display.screen->h : 0;
+    if (beyondOneEdge(px, w) || beyondOneEdge(py, h)) return;
     const PixelPoint points[8] = {
         {px[0], py[0]}, {px[1], py[0]}, {px[1], py[1]}, {px[0], py[1]},
         {px[2], py[2]}, {px[3], py[2]}, {px[3], py[3]}, {px[2], py[3]},
@@ -88,6 +123,8 @@ void drawBox(const Box& box, const BoxFaces& faces)
         faces.front,
     };
     const Rgba colours[5] = {box.side, box.side, box.side, box.top, box.front};
+    // Faces the front covers are left out on screen only: a recording painter sees every face.
+    const FrontCover cover = boxDrawing.paintFace == nullptr ? frontCover(box, shown[4], px, py) : FrontCover{};
     for (int f = 0; f < 5; ++f) {
         if (!shown[f]) continue;
         const FaceDef& def = faceTable[f];
@@ -97,6 +134,7 @@ void drawBox(const Box& box, const BoxFaces& faces)
             xs[i] = narrow(points[def.corners[i]].px);
             ys[i] = narrow(points[def.corners[i]].py);
         }
+        if (f != 4 && hiddenByFront(xs, ys, cover)) continue;
         if (boxDrawing.paintFace != nullptr) {
             boxDrawing.paintFace(def.face, xs, ys, colours[f]);
         } else {

@@ -19,3 +19,6 @@ extern BoxDrawing boxDrawing;
 
 // Paints the faces of box that faces enables and the camera can see, in face order.
 void drawBox(const Box& box, const BoxFaces& faces);
+// drawBox with the box's corners already projected: px and py as projectColumns and projectRows
+// give them for its near and far edges, under the camera as it is now.
+void drawProjectedBox(const Box& box, const BoxFaces& faces, const int* px, const int* py);

@@ -68,22 +68,56 @@ bool updateZoom(int stepMs, bool restart)
     return v > 14.0f;
 }
 
+namespace {
+
+// What a projection reads from the camera and the screen, read once for a box's corners.
+struct Axis {
+    bool clip;
+    float clipMin, clipMax;
+    float centre;       // camX or camY
+    float eye;          // camDistance
+    float scale;        // projectionScale
+    float half;         // half the screen's width or height, in whole pixels
+};
+
+Axis columnAxis()
+{
+    return Axis{camera.clipToCell, camera.cellClipMinX, camera.cellClipMaxX, camera.camX, camera.camDistance,
+                camera.projectionScale, static_cast<float>(screenWidth() / 2)};
+}
+
+Axis rowAxis()
+{
+    return Axis{camera.clipToCell, camera.cellClipMinY, camera.cellClipMaxY, camera.camY, camera.camDistance,
+                camera.projectionScale, static_cast<float>(screenHeight() / 2)};
+}
+
+inline int columnOf(const Axis& a, float x, float z)
+{
+    if (a.clip) x = std::max(a.clipMin, std::min(a.clipMax, x));
+    const float d = z - a.eye;
+    const float nx = nearDistance * (x - a.centre) / d;
+    return truncPixel(a.half - a.scale * nx);
+}
+
+inline int rowOf(const Axis& a, float y, float z)
+{
+    if (a.clip) y = std::max(a.clipMin, std::min(a.clipMax, y));
+    const float d = z - a.eye;
+    const float ny = nearDistance * (y - a.centre) / d;
+    return truncPixel(a.half + a.scale * ny);
+}
+
+}  // namespace
+
 int projectX(float x, float z)
 {
-    if (camera.clipToCell) x = std::max(camera.cellClipMinX, std::min(camera.cellClipMaxX, x));
-    const float d = z - camera.camDistance;
-    const float nx = nearDistance * (x - camera.camX) / d;
-    const float halfW = static_cast<float>(screenWidth() / 2);
-    return truncPixel(halfW - camera.projectionScale * nx);
+    return columnOf(columnAxis(), x, z);
 }
 
 int projectY(float y, float z)
 {
-    if (camera.clipToCell) y = std::max(camera.cellClipMinY, std::min(camera.cellClipMaxY, y));
-    const float d = z - camera.camDistance;
-    const float ny = nearDistance * (y - camera.camY) / d;
-    const float halfH = static_cast<float>(screenHeight() / 2);
-    return truncPixel(halfH + camera.projectionScale * ny);
+    return rowOf(rowAxis(), y, z);
 }
 
 PixelPoint projectPoint(float x, float y, float z)
@@ -93,19 +127,21 @@ PixelPoint projectPoint(float x, float y, float z)
 
 void projectColumns(float x0, float x1, float z0, float z1, int* px)
 {
-    // One call for the four lets the divisions overlap.
-    px[0] = projectX(x0, z0);
-    px[1] = projectX(x1, z0);
-    px[2] = projectX(x0, z1);
-    px[3] = projectX(x1, z1);
+    // One call for the four, the camera read once, lets the divisions overlap.
+    const Axis a = columnAxis();
+    px[0] = columnOf(a, x0, z0);
+    px[1] = columnOf(a, x1, z0);
+    px[2] = columnOf(a, x0, z1);
+    px[3] = columnOf(a, x1, z1);
 }
 
 void projectRows(float y0, float y1, float z0, float z1, int* py)
 {
-    py[0] = projectY(y0, z0);
-    py[1] = projectY(y1, z0);
-    py[2] = projectY(y0, z1);
-    py[3] = projectY(y1, z1);
+    const Axis a = rowAxis();
+    py[0] = rowOf(a, y0, z0);
+    py[1] = rowOf(a, y1, z0);
+    py[2] = rowOf(a, y0, z1);
+    py[3] = rowOf(a, y1, z1);
 }
 
 void computeViewWindow()

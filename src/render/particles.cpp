@@ -34,19 +34,28 @@ void drawLook(Particle& p)
     p.speed = lookTables.speed[std::rand() % 21];
 }
 
-// Asks the cache for the screen rows the particle's box at column x will cover.
-void prefetchRows(float x, const Particle& p)
+// The corners of a particle's box at column x, as drawBox projects them.
+struct Projected {
+    int index;
+    int px[4], py[4];
+};
+
+void projectParticle(float x, const Particle& p, Projected& out)
+{
+    const float z1 = p.z + p.size * 0.5f;
+    projectColumns(x, x + p.size, p.z, z1, out.px);
+    projectRows(p.y, p.y + p.size, p.z, z1, out.py);
+}
+
+// Asks the cache for the screen rows the projected box will cover.
+void prefetchRows(const Projected& q)
 {
     const SDL_Surface* s = display.screen;
     if (s == nullptr || s->pixels == nullptr || s->format->BytesPerPixel != 4) return;
-    const float z1 = p.z + p.size * 0.5f;
-    int px[4], py[4];
-    projectColumns(x, x + p.size, p.z, z1, px);
-    projectRows(p.y, p.y + p.size, p.z, z1, py);
-    const int left = std::max(*std::min_element(px, px + 4), 0);
-    const int right = std::min(*std::max_element(px, px + 4), s->w - 1);
-    const int top = std::max(*std::min_element(py, py + 4), 0);
-    const int bottom = std::min({*std::max_element(py, py + 4), s->h - 1, top + 63});
+    const int left = std::max(*std::min_element(q.px, q.px + 4), 0);
+    const int right = std::min(*std::max_element(q.px, q.px + 4), s->w - 1);
+    const int top = std::max(*std::min_element(q.py, q.py + 4), 0);
+    const int bottom = std::min({*std::max_element(q.py, q.py + 4), s->h - 1, top + 63});
     if (left > right) return;
     const char* pixels = static_cast<const char*>(s->pixels) + left * 4;
     for (int y = top; y <= bottom; ++y) __builtin_prefetch(pixels + y * s->pitch, 1);
@@ -106,12 +115,26 @@ void stepParticleColumn(int column, int stepMs)
     Particle* own = columnParticles(column);
     if (own == nullptr) return;
     const float step = static_cast<float>(stepMs);
-    for (int i = 0; i < particleTable.particlesPerColumn; ++i) {
-        Particle& p = own[i];
-        p.y = p.y - p.speed * step;
-        if (p.y <= 0.0f) {
-            p.y = static_cast<float>(world.worldHeight);
-            drawLook(p);
+    const int perColumn = particleTable.particlesPerColumn;
+    // In chunks: all of a chunk moves first, without a branch, and only a chunk where one reached
+    // the bottom is walked again, in order, for the new looks. Moving one particle never depends on
+    // another's look, so every particle and every draw comes out as when each moves and restarts in turn.
+    constexpr int chunk = 32;
+    for (int start = 0; start < perColumn; start += chunk) {
+        const int end = std::min(perColumn, start + chunk);
+        bool anyAtBottom = false;
+        for (int i = start; i < end; ++i) {
+            Particle& p = own[i];
+            p.y = p.y - p.speed * step;
+            anyAtBottom |= p.y <= 0.0f;
+        }
+        if (!anyAtBottom) continue;
+        for (int i = start; i < end; ++i) {
+            Particle& p = own[i];
+            if (p.y <= 0.0f) {
+                p.y = static_cast<float>(world.worldHeight);
+                drawLook(p);
+            }
         }
     }
 }
@@ -124,11 +147,12 @@ void drawParticleColumn(int column, int lowY, int highY)
     const BoxFaces allFaces;
     const float low = static_cast<float>(lowY), high = static_cast<float>(highY);
     const float x = static_cast<float>(column);
-    // In chunks: first the shown particles of the chunk are picked, then painted in order. Their
-    // screen rows are asked for while picking, so that the cache misses of a chunk's particles
-    // overlap instead of coming one after another.
+    // In chunks: first the shown particles of the chunk are picked and projected, once for the
+    // asking and the drawing alike, then painted in order. Their screen rows are asked for while
+    // picking, so that the cache misses of a chunk's particles overlap instead of coming one after
+    // another.
     constexpr int chunk = 64;
-    int shown[chunk];
+    Projected shown[chunk];
     for (int start = 0; start < perColumn; start += chunk) {
         const int end = std::min(perColumn, start + chunk);
         int count = 0;
@@ -137,12 +161,15 @@ void drawParticleColumn(int column, int lowY, int highY)
             // Strictly between the bounds, tested with one branch: most particles lie above lowY
             // at random, and a mispredicted test per particle would cost more than all the rest.
             if (std::min(p.y - low, high - p.y) > 0.0f) {
-                shown[count++] = i;
-                prefetchRows(x, p);
+                Projected& q = shown[count++];
+                q.index = i;
+                projectParticle(x, p, q);
+                prefetchRows(q);
             }
         }
         for (int k = 0; k < count; ++k) {
-            const Particle& p = own[shown[k]];
+            const Projected& q = shown[k];
+            const Particle& p = own[q.index];
             Box box;
             box.x = x;
             box.y = p.y;
@@ -152,7 +179,7 @@ void drawParticleColumn(int column, int lowY, int highY)
             box.sizeZ = p.size * 0.5f;
             box.top = box.front = box.side = particleGrey;
             box.present = true;
-            drawBox(box, allFaces);
+            drawProjectedBox(box, allFaces, q.px, q.py);
         }
     }
 }
