@@ -70,6 +70,17 @@ public:
         SDL_FreeSurface(surface_);
     }
     Uint32 pixel(int x, int y) const { return testing_support::pixelAt(surface_, x, y); }
+    // How many pixels of the scene differ from reference, a surface of the same size.
+    int differingFrom(SDL_Surface* reference) const
+    {
+        int differing = 0;
+        for (int y = 0; y < surface_->h; ++y) {
+            for (int x = 0; x < surface_->w; ++x) {
+                if (pixel(x, y) != testing_support::pixelAt(reference, x, y)) ++differing;
+            }
+        }
+        return differing;
+    }
 
 private:
     SDL_Surface* surface_;
@@ -264,12 +275,7 @@ TEST(Box, SkippingOffScreenFacesLeavesThePictureUnchanged)
             aapolygonRGBA(reference, xs, ys, 4, c.r, c.g, c.b, c.a);
         }
     }
-    int differing = 0;
-    for (int y = 0; y < 800; ++y) {
-        for (int x = 0; x < 1000; ++x) {
-            if (scene.pixel(x, y) != testing_support::pixelAt(reference, x, y)) ++differing;
-        }
-    }
+    const int differing = scene.differingFrom(reference);
     SDL_FreeSurface(reference);
     EXPECT_EQ(differing, 0);
 }
@@ -325,12 +331,7 @@ TEST(Box, FacesHiddenByTheFrontAreLeftOutWithoutChangingThePicture)
         drawBox(b, BoxFaces{});
     }
     EXPECT_GT(hidden, 300);   // the case is common, not a rarity the picture could hide
-    int differing = 0;
-    for (int y = 0; y < 800; ++y) {
-        for (int x = 0; x < 1000; ++x) {
-            if (scene.pixel(x, y) != testing_support::pixelAt(reference, x, y)) ++differing;
-        }
-    }
+    const int differing = scene.differingFrom(reference);
     SDL_FreeSurface(reference);
     EXPECT_EQ(differing, 0);
 }
