@@ -73,12 +73,17 @@ void chooseVideoMode(int& width, int& height)
     }
 }
 
+bool onSdl12Compat()
+{
+    const SDL_version* linked = SDL_Linked_Version();
+    return timerDrifts(linked->major, linked->minor, linked->patch);
+}
+
 SDL_TimerID startTickTimer()
 {
     // sdl12-compat's timer would drift to about 49.4 ticks a second; there the ticks keep a timetable.
-    const SDL_version* linked = SDL_Linked_Version();
     void* schedule = nullptr;
-    if (timerDrifts(linked->major, linked->minor, linked->patch)) {
+    if (onSdl12Compat()) {
         startTickSchedule(tickSchedule, tickMs, SDL_GetTicks());
         schedule = &tickSchedule;
     }

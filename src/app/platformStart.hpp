@@ -9,6 +9,8 @@
 void openFullscreen();
 // Width and height of the mode to open: the first listed fullscreen mode, else the desktop size, else 1024x768.
 void chooseVideoMode(int& width, int& height);
+// Whether the SDL 1.2 running the game is sdl12-compat, by the version it reports.
+bool onSdl12Compat();
 // Starts the timer that posts one tick event every tickMs, kept to a timetable where SDL's timer drifts.
 SDL_TimerID startTickTimer();
 // Timer callback: posts one tick event; keeps the interval, or with a TickSchedule keeps to its timetable.

@@ -7,7 +7,6 @@
 #include "app/framePresent.hpp"
 #include "app/menuBackdrop.hpp"
 #include "app/platformStart.hpp"
-#include "app/tickSchedule.hpp"
 #include "base/display.hpp"
 #include "base/tick.hpp"
 #include "game/mobiles.hpp"
@@ -185,8 +184,7 @@ int runGame()
     shell.timer = startTickTimer();
     // sdl12-compat fills through SDL 2, which streams whole cache lines and beats the game's own
     // fill at a whole screen; classic SDL's fill is the slower one.
-    const SDL_version* linked = SDL_Linked_Version();
-    shell.clearThroughSdl = timerDrifts(linked->major, linked->minor, linked->patch);
+    shell.clearThroughSdl = onSdl12Compat();
     shell.keyState = SDL_GetKeyState(nullptr);
     resetMenuBackdrop();
     shell.currentScreen = ScreenId::MainMenu;
@@ -281,7 +279,7 @@ void routeEvent(const SDL_Event& event)
         // For the frame, the screen may be the window's own framebuffer; every frame is drawn whole.
         SDL_Surface* const video = display.screen;
         display.screen = beginFrame(video);
-        // The play tick clears its own screen once its camera is set, around the terrain.
+        // The play tick clears its own screen once its camera is set, band by band with the scene.
         if (shell.currentScreen != ScreenId::Playing) clearScreen(display.backgroundColour);
         onTick(shell.leftHeld, shell.rightHeld, shell.clickConsumed);
         presentFrame(video);
