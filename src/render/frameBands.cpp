@@ -70,7 +70,8 @@ void paintFrameBands()
     }
     for (int b = 0; b < bands; ++b) start[b + 1] += start[b];
     list.resize(start[bands]);
-    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    std::vector<uint32_t>& next = frameBands.bandNext;
+    next.assign(start.begin(), start.end() - 1);
     for (uint32_t i = 0; i < paints.size(); ++i) {
         for (int b = paints[i].firstRow >> shift; b <= paints[i].lastRow >> shift; ++b) list[next[b]++] = i;
     }

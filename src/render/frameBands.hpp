@@ -29,6 +29,7 @@ struct FrameBands {
     std::vector<BandPaint> paints;
     std::vector<uint32_t> bandStart;   // bandStart[b] to bandStart[b + 1]: band b's paints in order
     std::vector<uint32_t> bandPaints;
+    std::vector<uint32_t> bandNext;    // while bandPaints is filled: where band b's next paint goes
 };
 extern FrameBands frameBands;
 
