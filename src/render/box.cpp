@@ -1,6 +1,7 @@
 #include "render/box.hpp"
 #include <algorithm>
 #include "base/display.hpp"
+#include "render/boxStamp.hpp"
 #include "render/camera.hpp"
 #include "render/frameBands.hpp"
 
@@ -125,20 +126,33 @@ void drawProjectedBox(const Box& box, const BoxFaces& faces, const int* px, cons
     const Rgba colours[5] = {box.side, box.side, box.side, box.top, box.front};
     // Faces the front covers are left out on screen only: a recording painter sees every face.
     const FrontCover cover = boxDrawing.paintFace == nullptr ? frontCover(box, shown[4], px, py) : FrontCover{};
+    int16_t xs[5][4], ys[5][4];
+    int painted[5];
+    int count = 0;
+    unsigned mask = 0;
     for (int f = 0; f < 5; ++f) {
         if (!shown[f]) continue;
         const FaceDef& def = faceTable[f];
         if (whollyOffScreen(points, def.corners, w, h)) continue;
-        int16_t xs[4], ys[4];
         for (int i = 0; i < 4; ++i) {
-            xs[i] = narrow(points[def.corners[i]].px);
-            ys[i] = narrow(points[def.corners[i]].py);
+            xs[count][i] = narrow(points[def.corners[i]].px);
+            ys[count][i] = narrow(points[def.corners[i]].py);
         }
-        if (f != 4 && hiddenByFront(xs, ys, cover)) continue;
+        if (f != 4 && hiddenByFront(xs[count], ys[count], cover)) continue;
+        painted[count++] = f;
+        mask |= 1u << f;
+    }
+    // A small box of one colour on screen is painted from the stamp of its shape, as its faces would paint it.
+    const bool oneColour = box.side == box.top && box.top == box.front;
+    if (boxDrawing.paintFace == nullptr && oneColour && count > 0 && paintStamped(px, py, mask, xs, ys, count, box.front)) {
+        return;
+    }
+    for (int k = 0; k < count; ++k) {
+        const int f = painted[k];
         if (boxDrawing.paintFace != nullptr) {
-            boxDrawing.paintFace(def.face, xs, ys, colours[f]);
+            boxDrawing.paintFace(faceTable[f].face, xs[k], ys[k], colours[f]);
         } else {
-            paintOnScreen(xs, ys, colours[f]);
+            paintOnScreen(xs[k], ys[k], colours[f]);
         }
     }
 }

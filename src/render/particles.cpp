@@ -5,6 +5,7 @@
 #include "base/display.hpp"
 #include "render/box.hpp"
 #include "render/camera.hpp"
+#include "render/frameBands.hpp"
 #include "world/grid.hpp"
 
 ParticleTable particleTable;
@@ -147,25 +148,30 @@ void drawParticleColumn(int column, int lowY, int highY)
     const BoxFaces allFaces;
     const float low = static_cast<float>(lowY), high = static_cast<float>(highY);
     const float x = static_cast<float>(column);
-    // In chunks: first the shown particles of the chunk are picked and projected, once for the
-    // asking and the drawing alike, then painted in order. Their screen rows are asked for while
-    // picking, so that the cache misses of a chunk's particles overlap instead of coming one after
-    // another.
+    // In chunks: first the shown particles of the chunk are picked, without a branch, then projected,
+    // once for the asking and the drawing alike, then painted in order. When they are painted at
+    // once, their screen rows are asked for while projecting, so that the cache misses of a chunk's
+    // particles overlap instead of coming one after another; recorded in bands, they are painted
+    // later, band by band, and asking now would only crowd the cache.
+    const bool paintedNow = frameBands.surface == nullptr || frameBands.surface != display.screen;
     constexpr int chunk = 64;
+    int picked[chunk];
     Projected shown[chunk];
     for (int start = 0; start < perColumn; start += chunk) {
         const int end = std::min(perColumn, start + chunk);
         int count = 0;
         for (int i = start; i < end; ++i) {
-            const Particle& p = own[i];
-            // Strictly between the bounds, tested with one branch: most particles lie above lowY
-            // at random, and a mispredicted test per particle would cost more than all the rest.
-            if (std::min(p.y - low, high - p.y) > 0.0f) {
-                Projected& q = shown[count++];
-                q.index = i;
-                projectParticle(x, p, q);
-                prefetchRows(q);
-            }
+            // Strictly between the bounds: most particles lie outside at random, and a mispredicted
+            // test per particle would cost more than all the rest.
+            const float y = own[i].y;
+            picked[count] = i;
+            count += std::min(y - low, high - y) > 0.0f ? 1 : 0;
+        }
+        for (int k = 0; k < count; ++k) {
+            Projected& q = shown[k];
+            q.index = picked[k];
+            projectParticle(x, own[q.index], q);
+            if (paintedNow) prefetchRows(q);
         }
         for (int k = 0; k < count; ++k) {
             const Projected& q = shown[k];
