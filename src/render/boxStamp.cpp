@@ -11,7 +11,7 @@ BoxStamps boxStamps;
 
 namespace {
 
-// A stamp's corners lie at most this far from its first, so that every pixel its outlines reach
+// A stamp's corners span at most this many pixels either way, so that every pixel its outlines reach
 // lies within a grid of gridSize around it.
 constexpr int reach = 12;
 constexpr int gridSize = 32;
@@ -223,29 +223,6 @@ Stamp buildStamp(uint64_t key, const int16_t (*xs)[4], const int16_t (*ys)[4], i
     return s;
 }
 
-// The stamp of key, built from the faces the first time it is asked for; null when the kept
-// stamps are all there may be.
-const Stamp* findStamp(uint64_t key, const int16_t (*xs)[4], const int16_t (*ys)[4], int count, int originX,
-                       int originY, uint32_t& index)
-{
-    std::vector<uint32_t>& slots = boxStamps.slots;
-    if (slots.empty()) slots.assign(slotCount, 0);
-    std::size_t at = (key * 0x9E3779B97F4A7C15ull) >> 48;
-    for (;; at = (at + 1) & (slotCount - 1)) {
-        const uint32_t held = slots[at];
-        if (held == 0) break;
-        if (boxStamps.stamps[held - 1].key == key) {
-            index = held - 1;
-            return &boxStamps.stamps[index];
-        }
-    }
-    if (boxStamps.stamps.size() >= maxStamps) return nullptr;
-    boxStamps.stamps.push_back(buildStamp(key, xs, ys, count, originX, originY));
-    index = static_cast<uint32_t>(boxStamps.stamps.size() - 1);
-    slots[at] = index + 1;
-    return &boxStamps.stamps[index];
-}
-
 bool plainThirtyTwoBit(const SDL_PixelFormat* f)
 {
     return f->BytesPerPixel == 4 && f->palette == nullptr && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0 &&
@@ -264,7 +241,7 @@ Uint32 blend(Uint32 dc, Uint32 colour, Uint32 alpha, const SDL_PixelFormat* f)
 }
 
 // Paints the stamp p.item with its first corner at (p.xs[0], p.ys[0]), within rows [firstRow, lastRow].
-void paintStamp(SDL_Surface* surface, const BandPaint& p, int firstRow, int lastRow)
+void paintStampRows(SDL_Surface* surface, const BandPaint& p, int firstRow, int lastRow)
 {
     const Stamp& s = boxStamps.stamps[p.item];
     const bool locked = SDL_MUSTLOCK(surface);
@@ -286,36 +263,62 @@ void paintStamp(SDL_Surface* surface, const BandPaint& p, int firstRow, int last
 
 }  // namespace
 
-bool paintStamped(const int* px, const int* py, unsigned faceMask, const int16_t (*xs)[4], const int16_t (*ys)[4],
-                  int count, Rgba colour)
+bool stampKey(const int* px, const int* py, unsigned shownMask, uint64_t& key)
 {
-    SDL_Surface* surface = display.screen;
-    if (!boxStamps.enabled || surface == nullptr || colour.a != 255 || !plainThirtyTwoBit(surface->format)) return false;
+    const SDL_Surface* surface = display.screen;
+    if (!boxStamps.enabled || surface == nullptr || !plainThirtyTwoBit(surface->format)) return false;
     const SDL_Rect& clip = surface->clip_rect;
-    const int minX = *std::min_element(px, px + 4), maxX = *std::max_element(px, px + 4);
-    const int minY = *std::min_element(py, py + 4), maxY = *std::max_element(py, py + 4);
+    const int minX = std::min({px[0], px[1], px[2], px[3]}), maxX = std::max({px[0], px[1], px[2], px[3]});
+    const int minY = std::min({py[0], py[1], py[2], py[3]}), maxY = std::max({py[0], py[1], py[2], py[3]});
     if (minX < clip.x + clipMargin || maxX > clip.x + clip.w - 1 - clipMargin || minY < clip.y + clipMargin ||
-        maxY > clip.y + clip.h - 1 - clipMargin) {
+        maxY > clip.y + clip.h - 1 - clipMargin || maxX - minX > reach || maxY - minY > reach) {
         return false;
     }
-    uint64_t key = faceMask;
+    uint64_t k = shownMask;
     for (int i = 1; i < 4; ++i) {
-        const int dx = px[i] - px[0], dy = py[i] - py[0];
-        if (dx < -reach || dx > reach || dy < -reach || dy > reach) return false;
-        key = (key << 10) | static_cast<uint64_t>((dx + 16) << 5 | (dy + 16));
+        k = (k << 10) | static_cast<uint64_t>((px[i] - px[0] + 16) << 5 | (py[i] - py[0] + 16));
     }
-    uint32_t index = 0;
-    const Stamp* s = findStamp(key, xs, ys, count, px[0], py[0], index);
-    if (s == nullptr || !s->usable) return false;
-    if (s->count == 0) return true;
+    key = k;
+    return true;
+}
+
+int32_t findStamp(uint64_t key)
+{
+    const std::vector<uint32_t>& slots = boxStamps.slots;
+    if (slots.empty()) return -1;
+    for (std::size_t at = (key * 0x9E3779B97F4A7C15ull) >> 48;; at = (at + 1) & (slotCount - 1)) {
+        const uint32_t held = slots[at];
+        if (held == 0) return -1;
+        if (boxStamps.stamps[held - 1].key == key) return static_cast<int32_t>(held - 1);
+    }
+}
+
+int32_t addStamp(uint64_t key, const int16_t (*xs)[4], const int16_t (*ys)[4], int count, int originX, int originY)
+{
+    std::vector<uint32_t>& slots = boxStamps.slots;
+    if (slots.empty()) slots.assign(slotCount, 0);
+    if (boxStamps.stamps.size() >= maxStamps) return -1;
+    std::size_t at = (key * 0x9E3779B97F4A7C15ull) >> 48;
+    while (slots[at] != 0) at = (at + 1) & (slotCount - 1);
+    boxStamps.stamps.push_back(buildStamp(key, xs, ys, count, originX, originY));
+    slots[at] = static_cast<uint32_t>(boxStamps.stamps.size());
+    return static_cast<int32_t>(boxStamps.stamps.size() - 1);
+}
+
+bool paintStamp(int32_t index, int originX, int originY, Rgba colour)
+{
+    const Stamp& s = boxStamps.stamps[static_cast<std::size_t>(index)];
+    if (!s.usable) return false;
+    if (s.count == 0) return true;
+    SDL_Surface* surface = display.screen;
     BandPaint p{};
-    p.xs[0] = static_cast<int16_t>(px[0]);
-    p.ys[0] = static_cast<int16_t>(py[0]);
+    p.xs[0] = static_cast<int16_t>(originX);
+    p.ys[0] = static_cast<int16_t>(originY);
     p.pixel = fillPixel(surface, colour);
     p.outlinePixel = outlinePixel(surface, colour);
-    p.painter = paintStamp;
-    p.item = index;
-    paintOwn(surface, p, py[0] + s->top, py[0] + s->bottom);
+    p.painter = paintStampRows;
+    p.item = static_cast<uint32_t>(index);
+    paintOwn(surface, p, originY + s.top, originY + s.bottom);
     return true;
 }
 

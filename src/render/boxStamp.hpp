@@ -30,13 +30,20 @@ struct BoxStamps {
 };
 extern BoxStamps boxStamps;
 
-// Paints, from a stamp, the faces (count of them, in painting order, each four corners as paintFace
-// takes them, enabled in faceMask by their Face value) of the box whose corners are px and py as
-// projectColumns and projectRows give them, all in colour, onto the screen (in bands while they are
-// being recorded), exactly as paintFace of each in turn would. False, with nothing painted, where a
-// stamp cannot stand in: a box not small, near the clip rectangle's border, a colour not opaque, a
-// surface not of whole 8-bit channels in 32 bits, or a shape the stamp cannot hold.
-bool paintStamped(const int* px, const int* py, unsigned faceMask, const int16_t (*xs)[4], const int16_t (*ys)[4],
-                  int count, Rgba colour);
+// The key of the shape of a box whose corners are px and py as projectColumns and projectRows give
+// them, with the faces shownMask enables (by their Face value) facing the eye, to be painted onto
+// the screen in one opaque colour; false where a stamp cannot stand in: a box not small, near the
+// clip rectangle's border, or a surface not of whole 8-bit channels in 32 bits.
+bool stampKey(const int* px, const int* py, unsigned shownMask, uint64_t& key);
+// The stamp of key, or -1 when none is kept.
+int32_t findStamp(uint64_t key);
+// Keeps the stamp of key: what the faces (count of them, in painting order, each four corners as
+// paintFace takes them) paint, from the first corner (originX, originY). -1 when the kept stamps are
+// all there may be.
+int32_t addStamp(uint64_t key, const int16_t (*xs)[4], const int16_t (*ys)[4], int count, int originX, int originY);
+// Paints stamp index in colour with its first corner at (originX, originY) onto the screen (in bands
+// while they are being recorded), exactly as paintFace of each of its faces in turn would; false,
+// with nothing painted, for a shape a stamp cannot hold.
+bool paintStamp(int32_t index, int originX, int originY, Rgba colour);
 // Drops every stamp; only between frames, when nothing recorded still refers to one.
 void clearStamps();

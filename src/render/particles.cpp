@@ -81,6 +81,7 @@ void initParticles()
     // below, and a large world spends no time faulting in fresh pages.
     if (particleTable.particles.capacity() != count) freeParticles();
     particleTable.columns = 0;
+    for (ColumnPicks& picks : particleTable.picks) picks.valid = false;
     if (!any) return;
     particleTable.particles.resize(count);
     for (Particle& p : particleTable.particles) {
@@ -93,6 +94,7 @@ void initParticles()
 void freeParticles()
 {
     std::vector<Particle>().swap(particleTable.particles);
+    std::vector<ColumnPicks>().swap(particleTable.picks);
     particleTable.columns = 0;
 }
 
@@ -111,15 +113,26 @@ Particle* columnParticles(int column)
 
 }  // namespace
 
-void stepParticleColumn(int column, int stepMs)
+namespace {
+
+// Moves the column's particles; with picks, also picks those then strictly between lowY and highY.
+void stepColumn(int column, int stepMs, ColumnPicks* picks, int lowY, int highY)
 {
     Particle* own = columnParticles(column);
     if (own == nullptr) return;
     const float step = static_cast<float>(stepMs);
     const int perColumn = particleTable.particlesPerColumn;
+    const float low = static_cast<float>(lowY), high = static_cast<float>(highY);
+    int* picked = nullptr;
+    int count = 0;
+    if (picks != nullptr) {
+        if (picks->index.size() < static_cast<std::size_t>(perColumn)) picks->index.resize(perColumn);
+        picked = picks->index.data();
+    }
     // In chunks: all of a chunk moves first, without a branch, and only a chunk where one reached
     // the bottom is walked again, in order, for the new looks. Moving one particle never depends on
-    // another's look, so every particle and every draw comes out as when each moves and restarts in turn.
+    // another's look, so every particle and every draw comes out as when each moves and restarts in
+    // turn. The picking then walks the chunk while it is still in the cache.
     constexpr int chunk = 32;
     for (int start = 0; start < perColumn; start += chunk) {
         const int end = std::min(perColumn, start + chunk);
@@ -129,15 +142,49 @@ void stepParticleColumn(int column, int stepMs)
             p.y = p.y - p.speed * step;
             anyAtBottom |= p.y <= 0.0f;
         }
-        if (!anyAtBottom) continue;
-        for (int i = start; i < end; ++i) {
-            Particle& p = own[i];
-            if (p.y <= 0.0f) {
-                p.y = static_cast<float>(world.worldHeight);
-                drawLook(p);
+        if (anyAtBottom) {
+            for (int i = start; i < end; ++i) {
+                Particle& p = own[i];
+                if (p.y <= 0.0f) {
+                    p.y = static_cast<float>(world.worldHeight);
+                    drawLook(p);
+                }
             }
         }
+        if (picked == nullptr) continue;
+        for (int i = start; i < end; ++i) {
+            // Strictly between the bounds, as drawParticleColumn tests them, without a branch.
+            const float y = own[i].y;
+            picked[count] = i;
+            count += std::min(y - low, high - y) > 0.0f ? 1 : 0;
+        }
     }
+    if (picks != nullptr) {
+        picks->valid = true;
+        picks->lowY = lowY;
+        picks->highY = highY;
+        picks->perColumn = perColumn;
+        picks->count = count;
+    }
+}
+
+}  // namespace
+
+void stepParticleColumn(int column, int stepMs)
+{
+    if (column >= 0 && static_cast<std::size_t>(column) < particleTable.picks.size()) {
+        particleTable.picks[column].valid = false;
+    }
+    stepColumn(column, stepMs, nullptr, 0, 0);
+}
+
+void stepParticleColumn(int column, int stepMs, int lowY, int highY)
+{
+    if (columnParticles(column) == nullptr) return;
+    if (particleTable.picks.size() < static_cast<std::size_t>(particleTable.columns)) {
+        particleTable.picks.resize(particleTable.columns);
+    }
+    stepColumn(column, stepMs, &particleTable.picks[column], lowY, highY);
 }
 
 void drawParticleColumn(int column, int lowY, int highY)
@@ -157,15 +204,26 @@ void drawParticleColumn(int column, int lowY, int highY)
     constexpr int chunk = 64;
     int picked[chunk];
     Projected shown[chunk];
-    for (int start = 0; start < perColumn; start += chunk) {
-        const int end = std::min(perColumn, start + chunk);
+    // The picks of the column's last step, when they were made for these rows.
+    const ColumnPicks* picks = static_cast<std::size_t>(column) < particleTable.picks.size()
+                                   ? &particleTable.picks[column]
+                                   : nullptr;
+    const bool usePicks = picks != nullptr && picks->valid && picks->lowY == lowY && picks->highY == highY &&
+                          picks->perColumn == perColumn;
+    const int total = usePicks ? picks->count : perColumn;
+    for (int start = 0; start < total; start += chunk) {
+        const int end = std::min(total, start + chunk);
         int count = 0;
-        for (int i = start; i < end; ++i) {
-            // Strictly between the bounds: most particles lie outside at random, and a mispredicted
-            // test per particle would cost more than all the rest.
-            const float y = own[i].y;
-            picked[count] = i;
-            count += std::min(y - low, high - y) > 0.0f ? 1 : 0;
+        if (usePicks) {
+            for (int i = start; i < end; ++i) picked[count++] = picks->index[i];
+        } else {
+            for (int i = start; i < end; ++i) {
+                // Strictly between the bounds: most particles lie outside at random, and a mispredicted
+                // test per particle would cost more than all the rest.
+                const float y = own[i].y;
+                picked[count] = i;
+                count += std::min(y - low, high - y) > 0.0f ? 1 : 0;
+            }
         }
         for (int k = 0; k < count; ++k) {
             Projected& q = shown[k];
@@ -193,7 +251,7 @@ void drawParticleColumn(int column, int lowY, int highY)
 void stepMenuParticles(int stepMs)
 {
     const int n = viewColumnCount();
-    for (int j = 0; j < n; ++j) stepParticleColumn(j, stepMs);
+    for (int j = 0; j < n; ++j) stepParticleColumn(j, stepMs, 0, n);
 }
 
 void drawMenuParticles()
