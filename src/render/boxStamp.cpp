@@ -229,14 +229,21 @@ bool plainThirtyTwoBit(const SDL_PixelFormat* f)
            (f->Amask == 0 || f->Aloss == 0);
 }
 
+// The surface's channels, read once per stamp: a pixel written could otherwise be the format's own
+// memory for all the compiler knows, and every mask would be read again for every pixel.
+struct Channels {
+    Uint32 rmask, gmask, bmask, amask;
+    int rshift, gshift, bshift, ashift;
+};
+
 // The colour over the old pixel by alpha, as SDL_gfx's pixel blends it.
-Uint32 blend(Uint32 dc, Uint32 colour, Uint32 alpha, const SDL_PixelFormat* f)
+Uint32 blend(Uint32 dc, Uint32 colour, Uint32 alpha, const Channels& f)
 {
     auto channel = [&](Uint32 mask, int shift) {
         return ((dc & mask) + (((((colour & mask) - (dc & mask)) >> shift) * alpha >> 8) << shift)) & mask;
     };
-    Uint32 out = channel(f->Rmask, f->Rshift) | channel(f->Gmask, f->Gshift) | channel(f->Bmask, f->Bshift);
-    if (f->Amask != 0) out |= (dc & f->Amask) | ((raisedAlpha[alpha] << f->Ashift) & f->Amask);
+    Uint32 out = channel(f.rmask, f.rshift) | channel(f.gmask, f.gshift) | channel(f.bmask, f.bshift);
+    if (f.amask != 0) out |= (dc & f.amask) | ((raisedAlpha[alpha] << f.ashift) & f.amask);
     return out;
 }
 
@@ -247,6 +254,8 @@ void paintStampRows(SDL_Surface* surface, const BandPaint& p, int firstRow, int 
     const bool locked = SDL_MUSTLOCK(surface);
     if (locked && SDL_LockSurface(surface) != 0) return;
     const SDL_PixelFormat* f = surface->format;
+    const Channels channels{f->Rmask, f->Gmask, f->Bmask, f->Amask, f->Rshift, f->Gshift, f->Bshift, f->Ashift};
+    const Uint32 full = p.pixel, colour = p.outlinePixel;
     Uint32* pixels = static_cast<Uint32*>(surface->pixels);
     const int pitch = surface->pitch / 4;
     const StampOp* op = boxStamps.ops.data() + s.first;
@@ -256,7 +265,7 @@ void paintStampRows(SDL_Surface* surface, const BandPaint& p, int firstRow, int 
     }
     for (; op != end && y0 + op->dy <= lastRow; ++op) {
         Uint32* q = pixels + (y0 + op->dy) * pitch + x0 + op->dx;
-        *q = op->alpha == 255 ? p.pixel : blend(*q, p.outlinePixel, op->alpha, f);
+        *q = op->alpha == 255 ? full : blend(*q, colour, op->alpha, channels);
     }
     if (locked) SDL_UnlockSurface(surface);
 }
@@ -314,8 +323,21 @@ bool paintStamp(int32_t index, int originX, int originY, Rgba colour)
     BandPaint p{};
     p.xs[0] = static_cast<int16_t>(originX);
     p.ys[0] = static_cast<int16_t>(originY);
-    p.pixel = fillPixel(surface, colour);
-    p.outlinePixel = outlinePixel(surface, colour);
+    // The colour mapped as the faces would map it, once for a run of boxes in one colour; a surface's
+    // format is known by its masks, which on whole 8-bit channels in 32 bits give its shifts too.
+    static Uint32 mappedMasks[4] = {0, 0, 0, 0};
+    static Rgba mappedColour{0, 0, 0, 0};
+    static Uint32 mappedFull = 0, mappedOutline = 0;
+    const SDL_PixelFormat* f = surface->format;
+    const Uint32 masks[4] = {f->Rmask, f->Gmask, f->Bmask, f->Amask};
+    if (!std::equal(masks, masks + 4, mappedMasks) || !(colour == mappedColour)) {
+        std::copy(masks, masks + 4, mappedMasks);
+        mappedColour = colour;
+        mappedFull = fillPixel(surface, colour);
+        mappedOutline = outlinePixel(surface, colour);
+    }
+    p.pixel = mappedFull;
+    p.outlinePixel = mappedOutline;
     p.painter = paintStampRows;
     p.item = static_cast<uint32_t>(index);
     paintOwn(surface, p, originY + s.top, originY + s.bottom);
