@@ -19,8 +19,14 @@ constexpr int gridOrigin = 16;
 // Pixels so close to the clip rectangle's border may be clipped: such boxes are painted face by face.
 constexpr int clipMargin = 2;
 constexpr int alphasPerPixel = 6;
-constexpr std::size_t slotCount = std::size_t{1} << 16;
-constexpr std::size_t maxStamps = slotCount / 2;
+constexpr int slotBits = 15;
+constexpr std::size_t slotCount = std::size_t{1} << slotBits;
+constexpr std::size_t maxStamps = slotCount / 2;   // below 1 << 16, so that an index fits beside its key
+
+std::size_t slotOf(uint64_t key)
+{
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - slotBits));
+}
 
 // SDL_gfx raises a surface's own alpha to the old one or-ed with sqrt(alpha * 255).
 const auto raisedAlpha = [] {
@@ -205,18 +211,25 @@ Stamp buildStamp(uint64_t key, const int16_t (*xs)[4], const int16_t (*ys)[4], i
     if (!s.usable) return s;
     bool any = false;
     for (int y = 0; y < gridSize; ++y) {
+        const int8_t dy = static_cast<int8_t>(y - gridOrigin);
+        bool inRow = false;
         for (int x = 0; x < gridSize; ++x) {
-            const int8_t dx = static_cast<int8_t>(x - gridOrigin), dy = static_cast<int8_t>(y - gridOrigin);
+            const int8_t dx = static_cast<int8_t>(x - gridOrigin);
             if (grid.opaque[y][x]) {
-                boxStamps.ops.push_back(StampOp{dx, dy, 255});
-            } else {
-                for (int k = 0; k < grid.count[y][x]; ++k) boxStamps.ops.push_back(StampOp{dx, dy, grid.alphas[y][x][k]});
+                int end = x;
+                while (end + 1 < gridSize && grid.opaque[y][end + 1]) ++end;
+                boxStamps.ops.push_back(StampOp{dx, dy, static_cast<uint8_t>(end - x + 1), true});
+                x = end;
+                inRow = true;
+                continue;
             }
-            if (grid.opaque[y][x] || grid.count[y][x] > 0) {
-                if (!any) s.top = dy;
-                s.bottom = dy;
-                any = true;
-            }
+            for (int k = 0; k < grid.count[y][x]; ++k) boxStamps.ops.push_back(StampOp{dx, dy, grid.alphas[y][x][k], false});
+            inRow = inRow || grid.count[y][x] > 0;
+        }
+        if (inRow) {
+            if (!any) s.top = dy;
+            s.bottom = dy;
+            any = true;
         }
     }
     s.count = static_cast<uint16_t>(boxStamps.ops.size() - s.first);
@@ -247,10 +260,10 @@ Uint32 blend(Uint32 dc, Uint32 colour, Uint32 alpha, const Channels& f)
     return out;
 }
 
-// Paints the stamp p.item with its first corner at (p.xs[0], p.ys[0]), within rows [firstRow, lastRow].
+// Paints the stamp whose ops are p.left of them from p.item on, with its first corner at
+// (p.xs[0], p.ys[0]), within rows [firstRow, lastRow].
 void paintStampRows(SDL_Surface* surface, const BandPaint& p, int firstRow, int lastRow)
 {
-    const Stamp& s = boxStamps.stamps[p.item];
     const bool locked = SDL_MUSTLOCK(surface);
     if (locked && SDL_LockSurface(surface) != 0) return;
     const SDL_PixelFormat* f = surface->format;
@@ -258,14 +271,18 @@ void paintStampRows(SDL_Surface* surface, const BandPaint& p, int firstRow, int 
     const Uint32 full = p.pixel, colour = p.outlinePixel;
     Uint32* pixels = static_cast<Uint32*>(surface->pixels);
     const int pitch = surface->pitch / 4;
-    const StampOp* op = boxStamps.ops.data() + s.first;
-    const StampOp* end = op + s.count;
+    const StampOp* op = boxStamps.ops.data() + p.item;
+    const StampOp* end = op + p.left;
     const int x0 = p.xs[0], y0 = p.ys[0];
     for (; op != end && y0 + op->dy < firstRow; ++op) {
     }
     for (; op != end && y0 + op->dy <= lastRow; ++op) {
         Uint32* q = pixels + (y0 + op->dy) * pitch + x0 + op->dx;
-        *q = op->alpha == 255 ? full : blend(*q, colour, op->alpha, channels);
+        if (op->run) {
+            for (int i = 0; i < op->value; ++i) q[i] = full;
+        } else {
+            *q = blend(*q, colour, op->value, channels);
+        }
     }
     if (locked) SDL_UnlockSurface(surface);
 }
@@ -293,24 +310,24 @@ bool stampKey(const int* px, const int* py, unsigned shownMask, uint64_t& key)
 
 int32_t findStamp(uint64_t key)
 {
-    const std::vector<uint32_t>& slots = boxStamps.slots;
+    const std::vector<uint64_t>& slots = boxStamps.slots;
     if (slots.empty()) return -1;
-    for (std::size_t at = (key * 0x9E3779B97F4A7C15ull) >> 48;; at = (at + 1) & (slotCount - 1)) {
-        const uint32_t held = slots[at];
+    for (std::size_t at = slotOf(key);; at = (at + 1) & (slotCount - 1)) {
+        const uint64_t held = slots[at];
         if (held == 0) return -1;
-        if (boxStamps.stamps[held - 1].key == key) return static_cast<int32_t>(held - 1);
+        if (held >> 16 == key) return static_cast<int32_t>((held & 0xFFFF) - 1);
     }
 }
 
 int32_t addStamp(uint64_t key, const int16_t (*xs)[4], const int16_t (*ys)[4], int count, int originX, int originY)
 {
-    std::vector<uint32_t>& slots = boxStamps.slots;
+    std::vector<uint64_t>& slots = boxStamps.slots;
     if (slots.empty()) slots.assign(slotCount, 0);
     if (boxStamps.stamps.size() >= maxStamps) return -1;
-    std::size_t at = (key * 0x9E3779B97F4A7C15ull) >> 48;
+    std::size_t at = slotOf(key);
     while (slots[at] != 0) at = (at + 1) & (slotCount - 1);
     boxStamps.stamps.push_back(buildStamp(key, xs, ys, count, originX, originY));
-    slots[at] = static_cast<uint32_t>(boxStamps.stamps.size());
+    slots[at] = key << 16 | boxStamps.stamps.size();
     return static_cast<int32_t>(boxStamps.stamps.size() - 1);
 }
 
@@ -339,7 +356,8 @@ bool paintStamp(int32_t index, int originX, int originY, Rgba colour)
     p.pixel = mappedFull;
     p.outlinePixel = mappedOutline;
     p.painter = paintStampRows;
-    p.item = static_cast<uint32_t>(index);
+    p.item = s.first;
+    p.left = s.count;
     paintOwn(surface, p, originY + s.top, originY + s.bottom);
     return true;
 }

@@ -7,11 +7,13 @@
 #include <vector>
 #include "base/rgba.hpp"
 
-// One pixel of a stamp, from the box's first corner: the full colour, or the colour over the old
-// pixel by alpha (1 to 254); a pixel some alphas reach but no opaque paint has them in painting order.
+// One piece of a stamp, from the box's first corner: a run of value pixels in the full colour from
+// (dx, dy) rightward, or the pixel (dx, dy) with the colour over it by alpha value (1 to 254). A pixel
+// some alphas reach but no opaque paint has them in painting order.
 struct StampOp {
     int8_t dx, dy;
-    uint8_t alpha;
+    uint8_t value;
+    bool run;
 };
 
 struct Stamp {
@@ -26,7 +28,7 @@ struct BoxStamps {
     bool enabled = true;          // false paints every box face by face
     std::vector<Stamp> stamps;    // never moved nor dropped while a frame may still paint them
     std::vector<StampOp> ops;
-    std::vector<uint32_t> slots;  // open addressing over the keys: stamp index + 1, 0 for none
+    std::vector<uint64_t> slots;  // open addressing over the keys: key << 16 | (stamp index + 1), 0 for none
 };
 extern BoxStamps boxStamps;
 
