@@ -276,6 +276,7 @@ TEST(Particles, AStepThatPicksLeavesTheNextDrawAsTheWholeColumnWouldDrawIt)
     const Case cases[] = {
         {"the rows picked for", 10, 40, 10, 40, false, false},
         {"the whole height", 0, 56, 0, 56, false, false},
+        {"past the top, where those that reached the ground start again", 30, 60, 30, 60, false, false},
         {"other rows", 10, 40, 12, 40, false, false},
         {"after a plain step", 10, 40, 10, 40, true, false},
         {"after a new table", 10, 40, 10, 40, false, true},

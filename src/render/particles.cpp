@@ -116,6 +116,7 @@ Particle* columnParticles(int column)
 namespace {
 
 // Moves the column's particles; with picks, also picks those then strictly between lowY and highY.
+template <bool pick>
 void stepColumn(int column, int stepMs, ColumnPicks* picks, int lowY, int highY)
 {
     Particle* own = columnParticles(column);
@@ -123,43 +124,44 @@ void stepColumn(int column, int stepMs, ColumnPicks* picks, int lowY, int highY)
     const float step = static_cast<float>(stepMs);
     const int perColumn = particleTable.particlesPerColumn;
     const float low = static_cast<float>(lowY), high = static_cast<float>(highY);
+    const float top = static_cast<float>(world.worldHeight);
     int* picked = nullptr;
     int count = 0;
-    if (picks != nullptr) {
+    if constexpr (pick) {
         if (picks->index.size() < static_cast<std::size_t>(perColumn)) picks->index.resize(perColumn);
         picked = picks->index.data();
     }
     // In chunks: all of a chunk moves first, without a branch, and only a chunk where one reached
     // the bottom is walked again, in order, for the new looks. Moving one particle never depends on
     // another's look, so every particle and every draw comes out as when each moves and restarts in
-    // turn. The picking then walks the chunk while it is still in the cache.
+    // turn. Picking goes with the moving, also without a branch: one that reached the bottom will
+    // stand at the top.
     constexpr int chunk = 32;
     for (int start = 0; start < perColumn; start += chunk) {
         const int end = std::min(perColumn, start + chunk);
         bool anyAtBottom = false;
         for (int i = start; i < end; ++i) {
             Particle& p = own[i];
-            p.y = p.y - p.speed * step;
-            anyAtBottom |= p.y <= 0.0f;
-        }
-        if (anyAtBottom) {
-            for (int i = start; i < end; ++i) {
-                Particle& p = own[i];
-                if (p.y <= 0.0f) {
-                    p.y = static_cast<float>(world.worldHeight);
-                    drawLook(p);
-                }
+            const float y = p.y - p.speed * step;
+            p.y = y;
+            anyAtBottom |= y <= 0.0f;
+            if constexpr (pick) {
+                // Strictly between the bounds, as drawParticleColumn tests them.
+                const float shown = y <= 0.0f ? top : y;
+                picked[count] = i;
+                count += std::min(shown - low, high - shown) > 0.0f ? 1 : 0;
             }
         }
-        if (picked == nullptr) continue;
+        if (!anyAtBottom) continue;
         for (int i = start; i < end; ++i) {
-            // Strictly between the bounds, as drawParticleColumn tests them, without a branch.
-            const float y = own[i].y;
-            picked[count] = i;
-            count += std::min(y - low, high - y) > 0.0f ? 1 : 0;
+            Particle& p = own[i];
+            if (p.y <= 0.0f) {
+                p.y = top;
+                drawLook(p);
+            }
         }
     }
-    if (picks != nullptr) {
+    if constexpr (pick) {
         picks->valid = true;
         picks->lowY = lowY;
         picks->highY = highY;
@@ -175,7 +177,7 @@ void stepParticleColumn(int column, int stepMs)
     if (column >= 0 && static_cast<std::size_t>(column) < particleTable.picks.size()) {
         particleTable.picks[column].valid = false;
     }
-    stepColumn(column, stepMs, nullptr, 0, 0);
+    stepColumn<false>(column, stepMs, nullptr, 0, 0);
 }
 
 void stepParticleColumn(int column, int stepMs, int lowY, int highY)
@@ -184,7 +186,7 @@ void stepParticleColumn(int column, int stepMs, int lowY, int highY)
     if (particleTable.picks.size() < static_cast<std::size_t>(particleTable.columns)) {
         particleTable.picks.resize(particleTable.columns);
     }
-    stepColumn(column, stepMs, &particleTable.picks[column], lowY, highY);
+    stepColumn<true>(column, stepMs, &particleTable.picks[column], lowY, highY);
 }
 
 void drawParticleColumn(int column, int lowY, int highY)
