@@ -152,8 +152,8 @@ void gatherEdge(Grid& g, int x1, int y1, int x2, int y2)
         return;
     }
     if (dy == 0) {
-        const auto [a, b] = std::minmax(xx0, xx0 + xdir * dx);
-        for (int x = a; x <= b; ++x) g.full(x, y1);
+        const int other = xx0 + xdir * dx;
+        for (int x = std::min(xx0, other); x <= std::max(xx0, other); ++x) g.full(x, y1);
         return;
     }
     g.put(x1, y1, 255);
