@@ -48,7 +48,7 @@ static void BM_MenuParticleFrame(benchmark::State& state)
 BENCHMARK(BM_MenuParticleFrame)->Unit(benchmark::kMicrosecond);
 
 // The particles of one play frame: the view window's columns of a default world (60 per column)
-// at camera distance 14, as the scene draws them.
+// at camera distance 14, stepped with their picks and drawn as the scene steps and draws them.
 static void BM_PlayParticleFrame(benchmark::State& state)
 {
     SDL_Surface* s = makeScreen();
@@ -63,7 +63,7 @@ static void BM_PlayParticleFrame(benchmark::State& state)
     computeViewWindow();
     for (auto _ : state) {
         for (int x = camera.windowMinX; x <= camera.windowMaxX; ++x) {
-            stepParticleColumn(x, 20);
+            stepParticleColumn(x, 20, camera.windowMinY, camera.windowMaxY);
             drawParticleColumn(x, camera.windowMinY, camera.windowMaxY);
         }
     }

@@ -6,6 +6,8 @@
 #include <vector>
 #include "game/player.hpp"
 #include "render/box.hpp"
+#include "render/boxStamp.hpp"
+#include "render/frameBands.hpp"
 #include "render/camera.hpp"
 #include "game/scene.hpp"
 #include "testSupport.hpp"
@@ -334,4 +336,69 @@ TEST(Box, FacesHiddenByTheFrontAreLeftOutWithoutChangingThePicture)
     const int differing = scene.differingFrom(reference);
     SDL_FreeSurface(reference);
     EXPECT_EQ(differing, 0);
+}
+
+// Small boxes of one colour, as the particles are, painted from the stamps of their shapes: on a
+// screen of noise (so that every blend of an outline's edge shows), at once and in bands of a few
+// rows, the picture must be SDL_gfx's fill and outline of every face the box shows.
+TEST(Box, SmallBoxesOfOneColourPaintFromStampsAsSdlGfxPaintsTheirFaces)
+{
+    struct Case {
+        const char* name;
+        int bandRows;   // 0: painted at once
+    };
+    const Case cases[] = {{"at once", 0}, {"bands of 3 rows", 3}, {"bands of 16 rows", 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxScene scene;
+        camera.camX = 0.0f;
+        camera.camY = 0.0f;
+        camera.camDistance = 25.0f;
+        recomputeView();
+        clearStamps();
+        SDL_Surface* reference = testing_support::makeSurface(1000, 800);
+        std::srand(2024);
+        for (int y = 0; y < 800; ++y) {
+            for (int x = 0; x < 1000; ++x) {
+                const Uint32 noise = SDL_MapRGB(reference->format, static_cast<Uint8>(std::rand()),
+                                                static_cast<Uint8>(std::rand()), static_cast<Uint8>(std::rand()));
+                static_cast<Uint32*>(reference->pixels)[y * reference->pitch / 4 + x] = noise;
+                static_cast<Uint32*>(display.screen->pixels)[y * display.screen->pitch / 4 + x] = noise;
+            }
+        }
+        auto rnd = [](float lo, float hi) { return lo + (hi - lo) * static_cast<float>(std::rand() % 10000) / 10000.0f; };
+        const int gameBandBytes = frameBands.bandBytes;
+        if (c.bandRows > 0) {
+            frameBands.bandBytes = c.bandRows * display.screen->pitch;
+            beginFrameBands(display.screen);
+        }
+        for (int n = 0; n < 6000; ++n) {
+            // Sizes from particles far away to boxes of a dozen pixels, over the whole screen and its borders.
+            const float size = n % 5 == 0 ? rnd(0.1f, 0.45f) : rnd(0.03f, 0.13f);
+            Box b = makeBox(rnd(-12.5f, 12.5f), rnd(-10.2f, 10.2f), static_cast<float>(1 + n % 13), size, size,
+                            size * 0.5f);
+            const Rgba colour = n % 3 == 0 ? Rgba{static_cast<Uint8>(std::rand()), static_cast<Uint8>(std::rand()),
+                                                  static_cast<Uint8>(std::rand()), 255}
+                                           : Rgba{220, 220, 220, 255};
+            b.top = b.front = b.side = colour;
+
+            boxDrawing.paintFace = recordFace;
+            painted.clear();
+            drawBox(b, BoxFaces{});
+            for (const PaintedFace& f : painted) {
+                filledPolygonRGBA(reference, f.xs, f.ys, 4, f.colour.r, f.colour.g, f.colour.b, f.colour.a);
+                aapolygonRGBA(reference, f.xs, f.ys, 4, f.colour.r, f.colour.g, f.colour.b, f.colour.a);
+            }
+            boxDrawing.paintFace = nullptr;
+            drawBox(b, BoxFaces{});
+        }
+        if (c.bandRows > 0) paintFrameBands();
+        frameBands.bandBytes = gameBandBytes;
+        // Most boxes take a stamp, and most stamps serve more than one box.
+        EXPECT_GT(boxStamps.stamps.size(), 300u);
+        EXPECT_LT(boxStamps.stamps.size(), 4000u);
+        const int differing = scene.differingFrom(reference);
+        SDL_FreeSurface(reference);
+        EXPECT_EQ(differing, 0);
+    }
 }

@@ -256,3 +256,79 @@ TEST(Particles, MenuFrameMovesAndDrawsEveryColumn)
     EXPECT_EQ(particlesDrawn(), expectedDrawn);
     EXPECT_EQ(expectedDrawn, 140);
 }
+
+// A step that picks the particles for the next draw leaves that draw as a draw that looks at every
+// particle would be: the same boxes in the same order, the same particles and the same new looks.
+// Picks made for other rows, or before the table was built anew or stepped without picking, are not used.
+TEST(Particles, AStepThatPicksLeavesTheNextDrawAsTheWholeColumnWouldDrawIt)
+{
+    ParticleScene scene;
+    setParticleCount(200, true);
+    std::srand(5);
+    initParticles();
+    struct Case {
+        const char* name;
+        int stepLow, stepHigh;   // the rows the step picks for
+        int drawLow, drawHigh;   // the rows drawn
+        bool stepAgainPlainly;   // a step without picking comes between
+        bool buildAnew;          // the table is built again between
+    };
+    const Case cases[] = {
+        {"the rows picked for", 10, 40, 10, 40, false, false},
+        {"the whole height", 0, 56, 0, 56, false, false},
+        {"past the top, where those that reached the ground start again", 30, 60, 30, 60, false, false},
+        {"other rows", 10, 40, 12, 40, false, false},
+        {"after a plain step", 10, 40, 10, 40, true, false},
+        {"after a new table", 10, 40, 10, 40, false, true},
+    };
+    auto sameFaces = [](const std::vector<PaintedFace>& a, const std::vector<PaintedFace>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i].face != b[i].face || !std::equal(a[i].xs, a[i].xs + 4, b[i].xs) ||
+                !std::equal(a[i].ys, a[i].ys + 4, b[i].ys)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Particle> start = particleTable.particles;
+        auto run = [&](bool picking) {
+            particleTable.particles = start;
+            for (ColumnPicks& p : particleTable.picks) p.valid = false;
+            std::srand(77);
+            // Long steps, so that some particles reach the ground and draw new looks.
+            for (int column = 20; column < 30; ++column) {
+                if (picking) {
+                    stepParticleColumn(column, 400, c.stepLow, c.stepHigh);
+                } else {
+                    stepParticleColumn(column, 400);
+                }
+            }
+            if (c.stepAgainPlainly) {
+                for (int column = 20; column < 30; ++column) stepParticleColumn(column, 400);
+            }
+            if (c.buildAnew) {
+                std::srand(78);
+                initParticles();
+            }
+            painted.clear();
+            for (int column = 20; column < 30; ++column) drawParticleColumn(column, c.drawLow, c.drawHigh);
+            return std::make_pair(painted, std::rand());
+        };
+        const auto [scanned, scannedNext] = run(false);
+        const std::vector<Particle> scannedTable = particleTable.particles;
+        const auto [picked, pickedNext] = run(true);
+        EXPECT_GT(particlesDrawn(), 20);
+        EXPECT_TRUE(sameFaces(picked, scanned));
+        EXPECT_EQ(pickedNext, scannedNext);   // the same draws of std::rand
+        ASSERT_EQ(particleTable.particles.size(), scannedTable.size());
+        for (std::size_t i = 0; i < scannedTable.size(); ++i) {
+            const Particle& a = particleTable.particles[i];
+            const Particle& b = scannedTable[i];
+            ASSERT_TRUE(a.y == b.y && a.z == b.z && a.size == b.size && a.speed == b.speed) << i;
+        }
+        particleTable.particles = start;
+    }
+}

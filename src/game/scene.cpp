@@ -239,7 +239,7 @@ void stepSceneParticles(int stepMs)
 {
     computeViewWindow();
     // In the order the scene draws the columns, so that the new looks are drawn in that order too.
-    forEachViewColumn([stepMs](int x) { stepParticleColumn(x, stepMs); });
+    forEachViewColumn([stepMs](int x) { stepParticleColumn(x, stepMs, camera.windowMinY, camera.windowMaxY); });
 }
 
 void paintPlayScene(uint32_t clearPixel)

@@ -1,6 +1,7 @@
 #include "render/box.hpp"
 #include <algorithm>
 #include "base/display.hpp"
+#include "render/boxStamp.hpp"
 #include "render/camera.hpp"
 #include "render/frameBands.hpp"
 
@@ -125,20 +126,39 @@ void drawProjectedBox(const Box& box, const BoxFaces& faces, const int* px, cons
     const Rgba colours[5] = {box.side, box.side, box.side, box.top, box.front};
     // Faces the front covers are left out on screen only: a recording painter sees every face.
     const FrontCover cover = boxDrawing.paintFace == nullptr ? frontCover(box, shown[4], px, py) : FrontCover{};
+    // A small box of one opaque colour on screen is painted from the stamp of its shape, as its faces
+    // would paint it; the faces are worked out only for a shape met for the first time.
+    const bool oneColour = box.side == box.top && box.top == box.front && box.front.a == 255;
+    uint64_t key = 0;
+    unsigned shownMask = 0;
+    for (int f = 0; f < 5; ++f) shownMask |= shown[f] ? 1u << f : 0u;
+    const bool stamped = boxDrawing.paintFace == nullptr && oneColour && stampKey(px, py, shownMask, key);
+    int32_t stamp = stamped ? findStamp(key) : -1;
+    if (stamp >= 0 && paintStamp(stamp, px[0], py[0], box.front)) return;
+    int16_t xs[5][4], ys[5][4];
+    int painted[5];
+    int count = 0;
     for (int f = 0; f < 5; ++f) {
         if (!shown[f]) continue;
         const FaceDef& def = faceTable[f];
         if (whollyOffScreen(points, def.corners, w, h)) continue;
-        int16_t xs[4], ys[4];
         for (int i = 0; i < 4; ++i) {
-            xs[i] = narrow(points[def.corners[i]].px);
-            ys[i] = narrow(points[def.corners[i]].py);
+            xs[count][i] = narrow(points[def.corners[i]].px);
+            ys[count][i] = narrow(points[def.corners[i]].py);
         }
-        if (f != 4 && hiddenByFront(xs, ys, cover)) continue;
+        if (f != 4 && hiddenByFront(xs[count], ys[count], cover)) continue;
+        painted[count++] = f;
+    }
+    if (stamped && stamp < 0) {
+        stamp = addStamp(key, xs, ys, count, px[0], py[0]);
+        if (stamp >= 0 && paintStamp(stamp, px[0], py[0], box.front)) return;
+    }
+    for (int k = 0; k < count; ++k) {
+        const int f = painted[k];
         if (boxDrawing.paintFace != nullptr) {
-            boxDrawing.paintFace(def.face, xs, ys, colours[f]);
+            boxDrawing.paintFace(faceTable[f].face, xs[k], ys[k], colours[f]);
         } else {
-            paintOnScreen(xs, ys, colours[f]);
+            paintOnScreen(xs[k], ys[k], colours[f]);
         }
     }
 }

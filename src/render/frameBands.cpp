@@ -10,6 +10,10 @@ namespace {
 // Paints p as the plain calls would.
 void paintWhole(SDL_Surface* surface, const BandPaint& p)
 {
+    if (p.painter != nullptr) {
+        p.painter(surface, p, p.firstRow, p.lastRow);
+        return;
+    }
     if (p.rectangle) {
         fillRectangle(surface, p.left, p.right, p.firstRow, p.lastRow, p.pixel);
         return;
@@ -21,6 +25,10 @@ void paintWhole(SDL_Surface* surface, const BandPaint& p)
 // Paints what p paints within rows [firstRow, lastRow].
 void paintRows(SDL_Surface* surface, const BandPaint& p, int firstRow, int lastRow)
 {
+    if (p.painter != nullptr) {
+        p.painter(surface, p, std::max(p.firstRow, firstRow), std::min(p.lastRow, lastRow));
+        return;
+    }
     if (p.rectangle) {
         fillRectangle(surface, p.left, p.right, std::max(p.firstRow, firstRow), std::min(p.lastRow, lastRow), p.pixel,
                       true);
@@ -95,6 +103,18 @@ void paintRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32
     p.pixel = pixel;
     p.rectangle = true;
     if (x0 <= x1) record(p, y0, y1);
+}
+
+void paintOwn(SDL_Surface* surface, BandPaint p, int top, int bottom)
+{
+    if (surface == nullptr || p.painter == nullptr) return;
+    if (surface != frameBands.surface) {
+        p.firstRow = std::max(top, 0);
+        p.lastRow = std::min(bottom, surface->h - 1);
+        if (p.firstRow <= p.lastRow) p.painter(surface, p, p.firstRow, p.lastRow);
+        return;
+    }
+    record(p, top, bottom);
 }
 
 void paintFace(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, Rgba colour)

@@ -9,8 +9,12 @@
 #include <vector>
 #include "base/rgba.hpp"
 
+struct BandPaint;
+// Paints what a paint of its own kind paints within rows [firstRow, lastRow].
+using BandPainter = void (*)(SDL_Surface* surface, const BandPaint& paint, int firstRow, int lastRow);
+
 // One recorded fill of a rectangle, or one face: a fill of four corners and, unless the fill
-// covers it, their outline.
+// covers it, their outline; or a paint of its own kind.
 struct BandPaint {
     int16_t xs[4], ys[4];   // a face's corners
     Rgba colour;            // a face's colour, for the plain calls
@@ -20,6 +24,8 @@ struct BandPaint {
     bool rectangle;
     bool outline;
     int firstRow, lastRow;   // the surface rows it may paint
+    BandPainter painter;     // set for a paint of its own kind, which paints it from the fields above
+    uint32_t item;           // what such a painter paints, in its own numbering
 };
 
 struct FrameBands {
@@ -39,5 +45,7 @@ void beginFrameBands(SDL_Surface* surface);
 void paintFrameBands();
 // Fills columns [x0, x1] and rows [y0, y1] of surface as fillRectangle would, or records it.
 void paintRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 pixel);
+// Paints p through its painter within rows [top, bottom] of surface, or records it.
+void paintOwn(SDL_Surface* surface, BandPaint p, int top, int bottom);
 // Fills four corners on surface and outlines them unless the fill covers the outline, or records it.
 void paintFace(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, Rgba colour);

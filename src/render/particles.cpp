@@ -5,6 +5,7 @@
 #include "base/display.hpp"
 #include "render/box.hpp"
 #include "render/camera.hpp"
+#include "render/frameBands.hpp"
 #include "world/grid.hpp"
 
 ParticleTable particleTable;
@@ -80,6 +81,7 @@ void initParticles()
     // below, and a large world spends no time faulting in fresh pages.
     if (particleTable.particles.capacity() != count) freeParticles();
     particleTable.columns = 0;
+    for (ColumnPicks& picks : particleTable.picks) picks.valid = false;
     if (!any) return;
     particleTable.particles.resize(count);
     for (Particle& p : particleTable.particles) {
@@ -92,6 +94,7 @@ void initParticles()
 void freeParticles()
 {
     std::vector<Particle>().swap(particleTable.particles);
+    std::vector<ColumnPicks>().swap(particleTable.picks);
     particleTable.columns = 0;
 }
 
@@ -110,33 +113,80 @@ Particle* columnParticles(int column)
 
 }  // namespace
 
-void stepParticleColumn(int column, int stepMs)
+namespace {
+
+// Moves the column's particles; with picks, also picks those then strictly between lowY and highY.
+template <bool pick>
+void stepColumn(int column, int stepMs, ColumnPicks* picks, int lowY, int highY)
 {
     Particle* own = columnParticles(column);
     if (own == nullptr) return;
     const float step = static_cast<float>(stepMs);
     const int perColumn = particleTable.particlesPerColumn;
+    const float low = static_cast<float>(lowY), high = static_cast<float>(highY);
+    const float top = static_cast<float>(world.worldHeight);
+    int* picked = nullptr;
+    int count = 0;
+    if constexpr (pick) {
+        if (picks->index.size() < static_cast<std::size_t>(perColumn)) picks->index.resize(perColumn);
+        picked = picks->index.data();
+    }
     // In chunks: all of a chunk moves first, without a branch, and only a chunk where one reached
     // the bottom is walked again, in order, for the new looks. Moving one particle never depends on
-    // another's look, so every particle and every draw comes out as when each moves and restarts in turn.
+    // another's look, so every particle and every draw comes out as when each moves and restarts in
+    // turn. Picking goes with the moving, also without a branch: one that reached the bottom will
+    // stand at the top.
     constexpr int chunk = 32;
     for (int start = 0; start < perColumn; start += chunk) {
         const int end = std::min(perColumn, start + chunk);
         bool anyAtBottom = false;
         for (int i = start; i < end; ++i) {
             Particle& p = own[i];
-            p.y = p.y - p.speed * step;
-            anyAtBottom |= p.y <= 0.0f;
+            const float y = p.y - p.speed * step;
+            p.y = y;
+            anyAtBottom |= y <= 0.0f;
+            if constexpr (pick) {
+                // Strictly between the bounds, as drawParticleColumn tests them.
+                const float shown = y <= 0.0f ? top : y;
+                picked[count] = i;
+                count += std::min(shown - low, high - shown) > 0.0f ? 1 : 0;
+            }
         }
         if (!anyAtBottom) continue;
         for (int i = start; i < end; ++i) {
             Particle& p = own[i];
             if (p.y <= 0.0f) {
-                p.y = static_cast<float>(world.worldHeight);
+                p.y = top;
                 drawLook(p);
             }
         }
     }
+    if constexpr (pick) {
+        picks->valid = true;
+        picks->lowY = lowY;
+        picks->highY = highY;
+        picks->perColumn = perColumn;
+        picks->count = count;
+    }
+}
+
+}  // namespace
+
+void stepParticleColumn(int column, int stepMs)
+{
+    if (column >= 0 && static_cast<std::size_t>(column) < particleTable.picks.size()) {
+        particleTable.picks[column].valid = false;
+    }
+    stepColumn<false>(column, stepMs, nullptr, 0, 0);
+}
+
+void stepParticleColumn(int column, int stepMs, int lowY, int highY)
+{
+    if (columnParticles(column) == nullptr) return;
+    if (particleTable.picks.size() < static_cast<std::size_t>(particleTable.columns)) {
+        particleTable.picks.resize(particleTable.columns);
+    }
+    stepColumn<true>(column, stepMs, &particleTable.picks[column], lowY, highY);
 }
 
 void drawParticleColumn(int column, int lowY, int highY)
@@ -147,25 +197,41 @@ void drawParticleColumn(int column, int lowY, int highY)
     const BoxFaces allFaces;
     const float low = static_cast<float>(lowY), high = static_cast<float>(highY);
     const float x = static_cast<float>(column);
-    // In chunks: first the shown particles of the chunk are picked and projected, once for the
-    // asking and the drawing alike, then painted in order. Their screen rows are asked for while
-    // picking, so that the cache misses of a chunk's particles overlap instead of coming one after
-    // another.
+    // In chunks: first the shown particles of the chunk are picked, without a branch, then projected,
+    // once for the asking and the drawing alike, then painted in order. When they are painted at
+    // once, their screen rows are asked for while projecting, so that the cache misses of a chunk's
+    // particles overlap instead of coming one after another; recorded in bands, they are painted
+    // later, band by band, and asking now would only crowd the cache.
+    const bool paintedNow = frameBands.surface == nullptr || frameBands.surface != display.screen;
     constexpr int chunk = 64;
+    int picked[chunk];
     Projected shown[chunk];
-    for (int start = 0; start < perColumn; start += chunk) {
-        const int end = std::min(perColumn, start + chunk);
+    // The picks of the column's last step, when they were made for these rows.
+    const ColumnPicks* picks = static_cast<std::size_t>(column) < particleTable.picks.size()
+                                   ? &particleTable.picks[column]
+                                   : nullptr;
+    const bool usePicks = picks != nullptr && picks->valid && picks->lowY == lowY && picks->highY == highY &&
+                          picks->perColumn == perColumn;
+    const int total = usePicks ? picks->count : perColumn;
+    for (int start = 0; start < total; start += chunk) {
+        const int end = std::min(total, start + chunk);
         int count = 0;
-        for (int i = start; i < end; ++i) {
-            const Particle& p = own[i];
-            // Strictly between the bounds, tested with one branch: most particles lie above lowY
-            // at random, and a mispredicted test per particle would cost more than all the rest.
-            if (std::min(p.y - low, high - p.y) > 0.0f) {
-                Projected& q = shown[count++];
-                q.index = i;
-                projectParticle(x, p, q);
-                prefetchRows(q);
+        if (usePicks) {
+            for (int i = start; i < end; ++i) picked[count++] = picks->index[i];
+        } else {
+            for (int i = start; i < end; ++i) {
+                // Strictly between the bounds: most particles lie outside at random, and a mispredicted
+                // test per particle would cost more than all the rest.
+                const float y = own[i].y;
+                picked[count] = i;
+                count += std::min(y - low, high - y) > 0.0f ? 1 : 0;
             }
+        }
+        for (int k = 0; k < count; ++k) {
+            Projected& q = shown[k];
+            q.index = picked[k];
+            projectParticle(x, own[q.index], q);
+            if (paintedNow) prefetchRows(q);
         }
         for (int k = 0; k < count; ++k) {
             const Projected& q = shown[k];
@@ -187,7 +253,7 @@ void drawParticleColumn(int column, int lowY, int highY)
 void stepMenuParticles(int stepMs)
 {
     const int n = viewColumnCount();
-    for (int j = 0; j < n; ++j) stepParticleColumn(j, stepMs);
+    for (int j = 0; j < n; ++j) stepParticleColumn(j, stepMs, 0, n);
 }
 
 void drawMenuParticles()

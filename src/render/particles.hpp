@@ -9,10 +9,21 @@ struct Particle {
     float speed;   // cells per ms
 };
 
+// The particles of a column that its last step left strictly between two rows, for its next draw
+// between them: the drawing then need not read the whole column again.
+struct ColumnPicks {
+    bool valid = false;
+    int lowY = 0, highY = 0;
+    int perColumn = 0;          // the table's count when picked
+    int count = 0;
+    std::vector<int> index;     // the first count entries, in the column's order
+};
+
 struct ParticleTable {
     int particlesPerColumn = 0;
     int columns = 0;                   // the world width the table was built for
     std::vector<Particle> particles;   // columns * particlesPerColumn, column after column
+    std::vector<ColumnPicks> picks;    // by column; dropped whenever the table is built anew
 };
 extern ParticleTable particleTable;
 
@@ -24,6 +35,9 @@ void initParticles();
 void freeParticles();
 // Moves the column's particles down by stepMs; one that reaches the bottom starts at the top with a new look.
 void stepParticleColumn(int column, int stepMs);
+// stepParticleColumn, and keeps for the column's next draw between lowY and highY the particles that
+// then lie strictly between them. Whoever changes a particle otherwise must step it again before that draw.
+void stepParticleColumn(int column, int stepMs, int lowY, int highY);
 // Draws the column's particles that lie strictly between lowY and highY.
 void drawParticleColumn(int column, int lowY, int highY);
 // Moves the menus' backdrop, every view column, by stepMs.
