@@ -4,6 +4,12 @@
 // paints the same pixels in a band as it would paint there whole, and the bands are painted one
 // after another with the primitives in their order: each pixel gets the same writes in the same
 // order as painting at once.
+//
+// A band whose first paint fills all of it (the frame's clear) does not need what the surface held
+// there: it is painted in a buffer of the game's own, a band's rows of the surface's pitch that stay
+// in the cache from band to band, and copied to the surface with streaming stores. The surface's
+// rows are then only written, never read in first; on the window's framebuffer that is most of what
+// painting a band cost.
 #include <SDL.h>
 #include <cstdint>
 #include <vector>
@@ -30,13 +36,23 @@ struct FrameBands {
     std::vector<uint32_t> bandStart;   // bandStart[b] to bandStart[b + 1]: band b's paints in order
     std::vector<uint32_t> bandPaints;
     std::vector<uint32_t> bandNext;    // while bandPaints is filled: where band b's next paint goes
+    std::vector<Uint8> bandBuffer;     // the rows of the band being painted, when it is painted apart
+    SDL_Surface* bandSurface = nullptr;   // the surface's shape over bandBuffer, its rows where the band's are
+    int bufferedBands = 0;             // of the last frame's bands, how many were painted in bandBuffer
 };
 extern FrameBands frameBands;
 
 // From now on paintRectangle and paintFace on surface are recorded instead of painted.
 void beginFrameBands(SDL_Surface* surface);
-// Paints everything recorded since beginFrameBands, band by band, and ends the recording.
+// Paints everything recorded since beginFrameBands, band by band, and ends the recording. Bands
+// that their first paint fills whole are painted in bandBuffer and streamed to the surface.
 void paintFrameBands();
+// Whether a band of rows [firstRow, lastRow] on surface whose first paint is first can be painted
+// apart from the surface: a 32-bit surface that needs no lock, clipped to nothing less than
+// itself, and a rectangle that fills every column of those rows.
+bool bandPaintedApart(const SDL_Surface* surface, const BandPaint& first, int firstRow, int lastRow);
+// Frees bandSurface and bandBuffer.
+void closeFrameBands();
 // Fills columns [x0, x1] and rows [y0, y1] of surface as fillRectangle would, or records it.
 void paintRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 pixel);
 // Fills four corners on surface and outlines them unless the fill covers the outline, or records it.
