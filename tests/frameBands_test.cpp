@@ -174,6 +174,7 @@ TEST(FrameBands, BandsTheirClearFillsArePaintedApartAndStreamedByteForByte)
         int clearX0, clearX1, clearY0, clearY1;
         bool narrowerClip;
         bool apart;   // whether the bands within the clear's rows are painted apart
+        int count = 500;   // paints after the clear: a few leave much of the clear to be seen
     };
     const Case cases[] = {
         {"a whole clear", 320, 240, 0, false, 0, 319, 0, 239, false, true},
@@ -184,13 +185,15 @@ TEST(FrameBands, BandsTheirClearFillsArePaintedApartAndStreamedByteForByte)
         {"a clear one column short", 320, 240, 0, false, 1, 319, 0, 239, false, false},
         {"a clear short of the last column", 320, 240, 0, false, 0, 318, 0, 239, false, false},
         {"a narrower clip", 320, 240, 0, false, 0, 319, 0, 239, true, false},
+        {"a sparse frame", 320, 240, 0, false, 0, 319, 0, 239, false, true, 40},
+        {"a sparse frame on padded rows", 211, 97, 20, true, -1, 211, 0, 96, false, true, 25},
     };
     const int gameBandBytes = frameBands.bandBytes;
     for (const Case& c : cases) {
         PaddedSurface banded(c.w, c.h, c.padding, c.alphaChannel), atOnce(c.w, c.h, c.padding, c.alphaChannel);
         const SDL_Rect clip{37, 21, 201, 100};
         for (SDL_Surface* s : {banded.surface, atOnce.surface}) SDL_SetClipRect(s, c.narrowerClip ? &clip : nullptr);
-        std::vector<Paint> paints = randomFrame(500, c.w, c.h, 29, Shape::Flat);
+        std::vector<Paint> paints = randomFrame(c.count, c.w, c.h, 29, Shape::Flat);
         Paint clear{};
         clear.rectangle = true;
         clear.colour = Rgba{40, 0, 0, 255};

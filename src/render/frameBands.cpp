@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include "render/faceFill.hpp"
 #include "render/faceOutline.hpp"
 #if defined(__SSE2__)
@@ -103,6 +104,30 @@ void copyBand(SDL_Surface* surface, int firstRow, int lastRow)
     for (std::size_t r = 0; r < rows; ++r) streamCopy(to + r * pitch, from + r * pitch, rowBytes);
 }
 
+// Paints rows [firstRow, lastRow] of the band's first paint, a rectangle over every column of them,
+// on the band painted apart, except the columns that a later rectangle of the band's paints fills
+// in all of those rows: every write there is overwritten by it, and no paint reads a pixel to write
+// another, so the picture is the same.
+void paintFirstApart(SDL_Surface* band, const BandPaint& first, const std::vector<BandPaint>& paints,
+                     const uint32_t* later, const uint32_t* end, int firstRow, int lastRow)
+{
+    std::vector<std::pair<int, int>>& covered = frameBands.covered;
+    covered.clear();
+    for (; later != end; ++later) {
+        const BandPaint& p = paints[*later];
+        if (!p.rectangle || p.firstRow > firstRow || p.lastRow < lastRow) continue;
+        const int left = std::max(p.left, 0), right = std::min(p.right, band->w - 1);
+        if (left <= right) covered.emplace_back(left, right);
+    }
+    std::sort(covered.begin(), covered.end());
+    int x = 0;   // the first column not yet painted or covered
+    for (const auto& [left, right] : covered) {
+        if (left > x) fillRectangle(band, x, left - 1, firstRow, lastRow, first.pixel, true);
+        x = std::max(x, right + 1);
+    }
+    if (x < band->w) fillRectangle(band, x, band->w - 1, firstRow, lastRow, first.pixel, true);
+}
+
 void record(BandPaint p, int top, int bottom)
 {
     p.firstRow = std::max(top, 0);
@@ -169,10 +194,15 @@ void paintFrameBands()
         const int firstRow = b * rows;
         const int lastRow = std::min(firstRow + rows, surface->h) - 1;
         SDL_Surface* target = surface;
-        if (start[b] < start[b + 1] && bandPaintedApart(surface, paints[list[start[b]]], firstRow, lastRow)) {
-            if (SDL_Surface* band = bandSurfaceFor(surface, firstRow, rows)) target = band;
+        uint32_t k = start[b];
+        if (k < start[b + 1] && bandPaintedApart(surface, paints[list[k]], firstRow, lastRow)) {
+            if (SDL_Surface* band = bandSurfaceFor(surface, firstRow, rows)) {
+                target = band;
+                paintFirstApart(band, paints[list[k]], paints, &list[k + 1], list.data() + start[b + 1], firstRow, lastRow);
+                ++k;
+            }
         }
-        for (uint32_t k = start[b]; k < start[b + 1]; ++k) paintRows(target, paints[list[k]], firstRow, lastRow);
+        for (; k < start[b + 1]; ++k) paintRows(target, paints[list[k]], firstRow, lastRow);
         if (target != surface) {
             copyBand(surface, firstRow, lastRow);
             ++frameBands.bufferedBands;

@@ -9,9 +9,11 @@
 // there: it is painted in a buffer of the game's own, a band's rows of the surface's pitch that stay
 // in the cache from band to band, and copied to the surface with streaming stores. The surface's
 // rows are then only written, never read in first; on the window's framebuffer that is most of what
-// painting a band cost.
+// painting a band cost. There the clear is painted only in the columns that no later rectangle fills
+// over all of the band's rows (the terrain's fronts): those would be painted over anyway.
 #include <SDL.h>
 #include <cstdint>
+#include <utility>
 #include <vector>
 #include "base/rgba.hpp"
 
@@ -38,6 +40,7 @@ struct FrameBands {
     std::vector<uint32_t> bandNext;    // while bandPaints is filled: where band b's next paint goes
     std::vector<Uint8> bandBuffer;     // the rows of the band being painted, when it is painted apart
     SDL_Surface* bandSurface = nullptr;   // the surface's shape over bandBuffer, its rows where the band's are
+    std::vector<std::pair<int, int>> covered;   // while a band's clear is painted: columns later rectangles fill
     int bufferedBands = 0;             // of the last frame's bands, how many were painted in bandBuffer
 };
 extern FrameBands frameBands;
