@@ -189,6 +189,8 @@ TEST(FrameBands, BandsTheirClearFillsArePaintedApartAndStreamedByteForByte)
         {"a sparse frame on padded rows", 211, 97, 20, true, -1, 211, 0, 96, false, true, 25},
     };
     const int gameBandBytes = frameBands.bandBytes;
+    const long gameApartFrameBytes = frameBands.apartFrameBytes;
+    frameBands.apartFrameBytes = 0;   // the game paints only large frames apart; these are small
     for (const Case& c : cases) {
         PaddedSurface banded(c.w, c.h, c.padding, c.alphaChannel), atOnce(c.w, c.h, c.padding, c.alphaChannel);
         const SDL_Rect clip{37, 21, 201, 100};
@@ -219,4 +221,27 @@ TEST(FrameBands, BandsTheirClearFillsArePaintedApartAndStreamedByteForByte)
         }
     }
     frameBands.bandBytes = gameBandBytes;
+    frameBands.apartFrameBytes = gameApartFrameBytes;
+}
+
+TEST(FrameBands, OnlyFramesOfMoreThanTheSizeSetArePaintedApart)
+{
+    PaddedSurface surface(64, 32, 0, false);
+    const long frameBytes = 64L * 4 * 32;
+    const long gameApartFrameBytes = frameBands.apartFrameBytes;
+    const int gameBandBytes = frameBands.bandBytes;
+    frameBands.bandBytes = 8 * 64 * 4;   // bands of 8 rows: 4 of them
+    const Uint32 red = SDL_MapRGB(surface.surface->format, 255, 0, 0);
+    for (const long limit : {frameBytes - 1, frameBytes}) {
+        frameBands.apartFrameBytes = limit;
+        std::fill(surface.memory.begin(), surface.memory.end(), Uint8{7});
+        beginFrameBands(surface.surface);
+        paintRectangle(surface.surface, 0, 63, 0, 31, red);
+        paintFrameBands();
+        EXPECT_EQ(frameBands.bufferedBands, limit < frameBytes ? 4 : 0) << limit;
+        const auto* pixels = static_cast<const Uint32*>(surface.surface->pixels);
+        EXPECT_TRUE(std::all_of(pixels, pixels + 64 * 32, [red](Uint32 p) { return p == red; })) << limit;
+    }
+    frameBands.bandBytes = gameBandBytes;
+    frameBands.apartFrameBytes = gameApartFrameBytes;
 }

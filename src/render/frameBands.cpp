@@ -140,7 +140,8 @@ void record(BandPaint p, int top, int bottom)
 bool bandPaintedApart(const SDL_Surface* surface, const BandPaint& first, int firstRow, int lastRow)
 {
     const SDL_Rect& clip = surface->clip_rect;
-    return surface->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(surface) && clip.x == 0 && clip.y == 0 &&
+    return static_cast<long>(surface->h) * surface->pitch > frameBands.apartFrameBytes &&
+           surface->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(surface) && clip.x == 0 && clip.y == 0 &&
            clip.w == surface->w && clip.h == surface->h && first.rectangle && first.left <= 0 &&
            first.right >= surface->w - 1 && first.firstRow <= firstRow && first.lastRow >= lastRow;
 }

@@ -6,7 +6,7 @@
 // order as painting at once.
 //
 // A band whose first paint fills all of it (the frame's clear) does not need what the surface held
-// there: it is painted in a buffer of the game's own, a band's rows of the surface's pitch that stay
+// there: on a large surface it is painted in a buffer of the game's own, a band's rows of the surface's pitch that stay
 // in the cache from band to band, and copied to the surface with streaming stores. The surface's
 // rows are then only written, never read in first; on the window's framebuffer that is most of what
 // painting a band cost. There the clear is painted only in the columns that no later rectangle fills
@@ -34,6 +34,11 @@ struct FrameBands {
     SDL_Surface* surface = nullptr;   // paints on it are being recorded while set
     bool whole = false;               // something recorded can only be painted whole
     int bandBytes = 256 * 1024;       // a band's rows take at most this much of the surface: a part of L2
+    // Bands are painted apart only on surfaces of more than this many bytes. A smaller frame is
+    // still in the last-level cache when the next one is painted over it, and painting it in place
+    // cost less than streaming it anew (measured on the window's framebuffer at 1920x1080, 8 MB,
+    // and 3840x2160, 33 MB).
+    long apartFrameBytes = 16L << 20;
     std::vector<BandPaint> paints;
     std::vector<uint32_t> bandStart;   // bandStart[b] to bandStart[b + 1]: band b's paints in order
     std::vector<uint32_t> bandPaints;
@@ -50,9 +55,9 @@ void beginFrameBands(SDL_Surface* surface);
 // Paints everything recorded since beginFrameBands, band by band, and ends the recording. Bands
 // that their first paint fills whole are painted in bandBuffer and streamed to the surface.
 void paintFrameBands();
-// Whether a band of rows [firstRow, lastRow] on surface whose first paint is first can be painted
-// apart from the surface: a 32-bit surface that needs no lock, clipped to nothing less than
-// itself, and a rectangle that fills every column of those rows.
+// Whether a band of rows [firstRow, lastRow] on surface whose first paint is first is painted apart
+// from the surface: a 32-bit surface of more than apartFrameBytes that needs no lock, clipped to
+// nothing less than itself, and a rectangle that fills every column of those rows.
 bool bandPaintedApart(const SDL_Surface* surface, const BandPaint& first, int firstRow, int lastRow);
 // Frees bandSurface and bandBuffer.
 void closeFrameBands();
