@@ -6,11 +6,12 @@
 // order as painting at once.
 //
 // A band whose first paint fills all of it (the frame's clear) does not need what the surface held
-// there: on a large surface it is painted in a buffer of the game's own, a band's rows of the surface's pitch that stay
-// in the cache from band to band, and copied to the surface with streaming stores. The surface's
-// rows are then only written, never read in first; on the window's framebuffer that is most of what
-// painting a band cost. There the clear is painted only in the columns that no later rectangle fills
-// over all of the band's rows (the terrain's fronts): those would be painted over anyway.
+// there: on a large surface it is painted in a buffer of the game's own, a band's rows of the
+// surface's pitch that stay in the cache from band to band, and copied to the surface with
+// streaming stores, so that the surface's rows are only written, never read in first. On a frame
+// larger than the last-level cache holds that measured cheaper than painting in place. There the
+// clear is painted only in the columns that no later rectangle fills over all of the band's rows
+// (the terrain's fronts): those would be painted over anyway.
 #include <SDL.h>
 #include <cstdint>
 #include <utility>
@@ -53,7 +54,7 @@ extern FrameBands frameBands;
 // From now on paintRectangle and paintFace on surface are recorded instead of painted.
 void beginFrameBands(SDL_Surface* surface);
 // Paints everything recorded since beginFrameBands, band by band, and ends the recording. Bands
-// that their first paint fills whole are painted in bandBuffer and streamed to the surface.
+// that bandPaintedApart are painted in bandBuffer and streamed to the surface.
 void paintFrameBands();
 // Whether a band of rows [firstRow, lastRow] on surface whose first paint is first is painted apart
 // from the surface: a 32-bit surface of more than apartFrameBytes that needs no lock, clipped to
