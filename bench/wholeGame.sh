@@ -12,6 +12,8 @@
 # Usage: wholeGame.sh GAME FLOOR SOURCE_ROOT SDL12_COMPAT_ROOT
 # TARKONYA_BENCH_CPU=N runs the floor and the game on CPU N only (taskset), away from the X server.
 # TARKONYA_BENCH_ROUNDS=N runs N rounds instead of three.
+# TARKONYA_BENCH_RUNTIMES=compat (or classic) runs the rounds of that runtime alone; the table then
+# leaves the other out, as on a system that lacks it.
 set -u
 GAME_BIN=$(realpath "$1")
 FLOOR_BIN=$(realpath "$2")
@@ -93,6 +95,10 @@ round() {
 RESULTS=$(mktemp "${TMPDIR:-/tmp}/tarkonya-whole.XXXXXX")
 trap 'rm -f "$RESULTS"' EXIT
 declare -A skipped
+RUNTIMES=${TARKONYA_BENCH_RUNTIMES:-classic compat}
+for runtime in classic compat; do
+  [[ " $RUNTIMES " == *" $runtime "* ]] || skipped[$runtime]=1
+done
 started=$(date +%s)
 for r in $(seq 1 "$ROUNDS"); do
   for size in 1920x1080 3840x2160; do

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -139,4 +140,108 @@ TEST(FrameBands, OnlyTheRecordedSurfaceWaitsForItsBands)
     // Once painted, the recording is over: the next paint goes straight on.
     paintRectangle(recorded, 0, 0, 0, 0, white);
     EXPECT_EQ(static_cast<Uint32*>(recorded->pixels)[0], white);
+}
+
+namespace {
+
+// A 32-bit surface over memory of its own, its rows padding bytes longer than its pixels, so that a
+// write past a row's pixels shows.
+struct PaddedSurface {
+    PaddedSurface(int w, int h, int padding, bool alphaChannel)
+        : memory(static_cast<std::size_t>(h) * static_cast<std::size_t>(w * 4 + padding))
+    {
+        surface = SDL_CreateRGBSurfaceFrom(memory.data(), w, h, 32, w * 4 + padding, 0x00FF0000, 0x0000FF00, 0x000000FF,
+                                           alphaChannel ? 0xFF000000 : 0);
+    }
+    ~PaddedSurface() { SDL_FreeSurface(surface); }
+    PaddedSurface(const PaddedSurface&) = delete;
+    PaddedSurface& operator=(const PaddedSurface&) = delete;
+    std::vector<Uint8> memory;
+    SDL_Surface* surface;
+};
+
+}  // namespace
+
+TEST(FrameBands, BandsTheirClearFillsArePaintedApartAndStreamedByteForByte)
+{
+    // A clear recorded first, then faces and rectangles; the bands the clear fills whole are painted
+    // in the game's buffer, the rest on the surface, and every byte of the surface, padding and all,
+    // comes out as painting at once makes it.
+    struct Case {
+        const char* what;
+        int w, h, padding;
+        bool alphaChannel;
+        int clearX0, clearX1, clearY0, clearY1;
+        bool narrowerClip;
+        bool apart;   // whether the bands within the clear's rows are painted apart
+        int count = 500;   // paints after the clear: a few leave much of the clear to be seen
+    };
+    const Case cases[] = {
+        {"a whole clear", 320, 240, 0, false, 0, 319, 0, 239, false, true},
+        {"rows padded", 301, 173, 36, false, 0, 300, 0, 172, false, true},
+        {"an alpha channel and odd padding", 250, 130, 4, true, 0, 249, 0, 129, false, true},
+        {"a clear past every border", 320, 240, 0, false, -7, 400, -3, 260, false, true},
+        {"a clear of some rows", 320, 240, 12, false, 0, 319, 37, 201, false, true},
+        {"a clear one column short", 320, 240, 0, false, 1, 319, 0, 239, false, false},
+        {"a clear short of the last column", 320, 240, 0, false, 0, 318, 0, 239, false, false},
+        {"a narrower clip", 320, 240, 0, false, 0, 319, 0, 239, true, false},
+        {"a sparse frame", 320, 240, 0, false, 0, 319, 0, 239, false, true, 40},
+        {"a sparse frame on padded rows", 211, 97, 20, true, -1, 211, 0, 96, false, true, 25},
+    };
+    const int gameBandBytes = frameBands.bandBytes;
+    const long gameApartFrameBytes = frameBands.apartFrameBytes;
+    frameBands.apartFrameBytes = 0;   // the game paints only large frames apart; these are small
+    for (const Case& c : cases) {
+        PaddedSurface banded(c.w, c.h, c.padding, c.alphaChannel), atOnce(c.w, c.h, c.padding, c.alphaChannel);
+        const SDL_Rect clip{37, 21, 201, 100};
+        for (SDL_Surface* s : {banded.surface, atOnce.surface}) SDL_SetClipRect(s, c.narrowerClip ? &clip : nullptr);
+        std::vector<Paint> paints = randomFrame(c.count, c.w, c.h, 29, Shape::Flat);
+        Paint clear{};
+        clear.rectangle = true;
+        clear.colour = Rgba{40, 0, 0, 255};
+        clear.q.xs[0] = static_cast<int16_t>(c.clearX0), clear.q.xs[1] = static_cast<int16_t>(c.clearX1);
+        clear.q.ys[0] = static_cast<int16_t>(c.clearY0), clear.q.ys[1] = static_cast<int16_t>(c.clearY1);
+        paints.insert(paints.begin(), clear);
+        for (const int bandRows : {1, 4, 16, 64, 256}) {
+            for (PaddedSurface* s : {&banded, &atOnce}) {
+                for (std::size_t i = 0; i < s->memory.size(); ++i) s->memory[i] = static_cast<Uint8>(i * 37 ^ (i >> 7));
+            }
+            paintAll(atOnce.surface, paints);
+            frameBands.bandBytes = bandRows * banded.surface->pitch;
+            beginFrameBands(banded.surface);
+            paintAll(banded.surface, paints);
+            ASSERT_FALSE(frameBands.whole) << c.what;
+            paintFrameBands();
+            int within = 0;   // the bands that lie within the clear's rows
+            for (int top = 0; top < c.h; top += bandRows) {
+                if (top >= c.clearY0 && std::min(top + bandRows, c.h) - 1 <= c.clearY1) ++within;
+            }
+            EXPECT_EQ(frameBands.bufferedBands, c.apart ? within : 0) << c.what << ", bands of " << bandRows << " rows";
+            EXPECT_TRUE(banded.memory == atOnce.memory) << c.what << ", bands of " << bandRows << " rows";
+        }
+    }
+    frameBands.bandBytes = gameBandBytes;
+    frameBands.apartFrameBytes = gameApartFrameBytes;
+}
+
+TEST(FrameBands, OnlyFramesOfMoreThanTheSizeSetArePaintedApart)
+{
+    PaddedSurface surface(64, 32, 0, false);
+    const long frameBytes = 64L * 4 * 32;
+    const long gameApartFrameBytes = frameBands.apartFrameBytes;
+    const int gameBandBytes = frameBands.bandBytes;
+    frameBands.bandBytes = 8 * 64 * 4;   // bands of 8 rows: 4 of them
+    const Uint32 red = SDL_MapRGB(surface.surface->format, 255, 0, 0);
+    for (const long limit : {frameBytes - 1, frameBytes}) {
+        frameBands.apartFrameBytes = limit;
+        std::fill(surface.memory.begin(), surface.memory.end(), Uint8{7});
+        beginFrameBands(surface.surface);
+        paintRectangle(surface.surface, 0, 63, 0, 31, red);
+        paintFrameBands();
+        EXPECT_EQ(frameBands.bufferedBands, limit < frameBytes ? 4 : 0) << limit;
+        const auto* pixels = static_cast<const Uint32*>(surface.surface->pixels);
+        EXPECT_TRUE(std::all_of(pixels, pixels + 64 * 32, [red](Uint32 p) { return p == red; })) << limit;
+    }
+    frameBands.bandBytes = gameBandBytes;
+    frameBands.apartFrameBytes = gameApartFrameBytes;
 }

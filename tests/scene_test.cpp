@@ -523,13 +523,21 @@ TEST(SceneLook, DefaultWorldLooksAsWithSdlGfxFacesAndAWholeClear)
         renderWorld();
         EXPECT_EQ(testing_support::differingPixels(ours, reference), 0) << name << " painted at once";
         // The play's own: the clear and the scene band by band, in bands of the game's height and
-        // of a few rows, over pixels that a missed write would leave showing.
-        for (const int bandRows : {0, 4}) {
-            frameBands.bandBytes = bandRows == 0 ? gameBandBytes : bandRows * ours->pitch;
-            SDL_FillRect(ours, nullptr, stale);
-            paintPlayScene(background);
-            EXPECT_EQ(testing_support::differingPixels(ours, reference), 0) << name << " in bands of " << bandRows;
+        // of a few rows, over pixels that a missed write would leave showing; in place, and apart
+        // as on a large screen.
+        const long gameApartFrameBytes = frameBands.apartFrameBytes;
+        for (const bool apart : {false, true}) {
+            frameBands.apartFrameBytes = apart ? 0 : gameApartFrameBytes;
+            for (const int bandRows : {0, 4}) {
+                frameBands.bandBytes = bandRows == 0 ? gameBandBytes : bandRows * ours->pitch;
+                SDL_FillRect(ours, nullptr, stale);
+                paintPlayScene(background);
+                EXPECT_EQ(frameBands.bufferedBands > 0, apart) << name << " in bands of " << bandRows;
+                EXPECT_EQ(testing_support::differingPixels(ours, reference), 0)
+                    << name << " in bands of " << bandRows << (apart ? ", painted apart" : "");
+            }
         }
+        frameBands.apartFrameBytes = gameApartFrameBytes;
         frameBands.bandBytes = gameBandBytes;
     }
     mobileList.mobiles = nullptr;

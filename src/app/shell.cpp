@@ -18,6 +18,7 @@
 #include "persist/loadMenu.hpp"
 #include "persist/saveFile.hpp"
 #include "render/faceFill.hpp"
+#include "render/frameBands.hpp"
 #include "render/particles.hpp"
 #include "render/viewCache.hpp"
 #include "ui/deathScreen.hpp"
@@ -414,5 +415,6 @@ void teardown()
     if (shell.cursor != nullptr) SDL_FreeCursor(shell.cursor);
     shell.cursor = nullptr;
     closeFramePresent();
+    closeFrameBands();
     SDL_Quit();
 }

@@ -4,8 +4,17 @@
 // paints the same pixels in a band as it would paint there whole, and the bands are painted one
 // after another with the primitives in their order: each pixel gets the same writes in the same
 // order as painting at once.
+//
+// A band whose first paint fills all of it (the frame's clear) does not need what the surface held
+// there: on a large surface it is painted in a buffer of the game's own, a band's rows of the
+// surface's pitch that stay in the cache from band to band, and copied to the surface with
+// streaming stores, so that the surface's rows are only written, never read in first. On a frame
+// larger than the last-level cache holds that measured cheaper than painting in place. There the
+// clear is painted only in the columns that no later rectangle fills over all of the band's rows
+// (the terrain's fronts): those would be painted over anyway.
 #include <SDL.h>
 #include <cstdint>
+#include <utility>
 #include <vector>
 #include "base/rgba.hpp"
 
@@ -32,17 +41,33 @@ struct FrameBands {
     SDL_Surface* surface = nullptr;   // paints on it are being recorded while set
     bool whole = false;               // something recorded can only be painted whole
     int bandBytes = 256 * 1024;       // a band's rows take at most this much of the surface: a part of L2
+    // Bands are painted apart only on surfaces of more than this many bytes. A smaller frame is
+    // still in the last-level cache when the next one is painted over it, and painting it in place
+    // cost less than streaming it anew (measured on the window's framebuffer at 1920x1080, 8 MB,
+    // and 3840x2160, 33 MB).
+    long apartFrameBytes = 16L << 20;
     std::vector<BandPaint> paints;
     std::vector<uint32_t> bandStart;   // bandStart[b] to bandStart[b + 1]: band b's paints in order
     std::vector<uint32_t> bandPaints;
     std::vector<uint32_t> bandNext;    // while bandPaints is filled: where band b's next paint goes
+    std::vector<Uint8> bandBuffer;     // the rows of the band being painted, when it is painted apart
+    SDL_Surface* bandSurface = nullptr;   // the surface's shape over bandBuffer, its rows where the band's are
+    std::vector<std::pair<int, int>> covered;   // while a band's clear is painted: columns later rectangles fill
+    int bufferedBands = 0;             // of the last frame's bands, how many were painted in bandBuffer
 };
 extern FrameBands frameBands;
 
 // From now on paintRectangle and paintFace on surface are recorded instead of painted.
 void beginFrameBands(SDL_Surface* surface);
-// Paints everything recorded since beginFrameBands, band by band, and ends the recording.
+// Paints everything recorded since beginFrameBands, band by band, and ends the recording. Bands
+// that bandPaintedApart are painted in bandBuffer and streamed to the surface.
 void paintFrameBands();
+// Whether a band of rows [firstRow, lastRow] on surface whose first paint is first is painted apart
+// from the surface: a 32-bit surface of more than apartFrameBytes that needs no lock, clipped to
+// nothing less than itself, and a rectangle that fills every column of those rows.
+bool bandPaintedApart(const SDL_Surface* surface, const BandPaint& first, int firstRow, int lastRow);
+// Frees bandSurface and bandBuffer.
+void closeFrameBands();
 // Fills columns [x0, x1] and rows [y0, y1] of surface as fillRectangle would, or records it.
 void paintRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 pixel);
 // Paints p through its painter within rows [top, bottom] of surface, or records it.
