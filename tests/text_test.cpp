@@ -230,3 +230,70 @@ TEST(TextJoin, ConcatWideJoinsTheUnits)
     }
     EXPECT_EQ(concatWide(u"Ábel", u"!").substr(0, 4), u"Ábel");
 }
+
+TEST_F(Text, KeptTextsOverTheClearAreDrawnAsTheirBlitDrawsThem)
+{
+    // Each case: a screen format, where the text lands, what lies under it besides the clear and a
+    // clip rectangle. The kept blend stands in only where every pixel under the text holds the clear.
+    struct Case {
+        Uint32 amask;
+        int xPercent, yPercent;
+        SDL_Rect other;   // a rectangle of another colour painted before the text, if w > 0
+        SDL_Rect clip;    // the screen's clip rectangle, the whole screen if w == 0
+        bool fromBlend;
+    };
+    const Case cases[] = {
+        {0, 50, 50, {0, 0, 0, 0}, {0, 0, 0, 0}, true},
+        {0xFF000000, 50, 50, {0, 0, 0, 0}, {0, 0, 0, 0}, true},
+        {0, 1, 1, {0, 0, 0, 0}, {0, 0, 0, 0}, true},      // cut by the top left corner
+        {0, 99, 99, {0, 0, 0, 0}, {0, 0, 0, 0}, true},    // cut by the bottom right corner
+        {0, 50, 50, {0, 0, 0, 0}, {480, 380, 60, 50}, true},
+        {0, 50, 50, {500, 400, 1, 1}, {0, 0, 0, 0}, false},   // one pixel under it is not the clear
+        {0, 50, 50, {0, 395, 1000, 3}, {0, 0, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "amask " << c.amask << " at " << c.xPercent << "," << c.yPercent);
+        freeRenderedTexts();
+        SDL_Surface* screens[2];
+        for (SDL_Surface*& s : screens) {
+            s = SDL_CreateRGBSurface(SDL_SWSURFACE, 1000, 800, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, c.amask);
+            ASSERT_NE(s, nullptr);
+            // Stale pixels outside the clip rectangle must stay.
+            testing_support::fillSurface(s, 7, 70, 170);
+            if (c.clip.w > 0) SDL_SetClipRect(s, &c.clip);
+            SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 40, 0, 0));
+            SDL_Rect other = c.other;
+            if (other.w > 0) SDL_FillRect(s, &other, SDL_MapRGB(s->format, 41, 0, 0));
+        }
+        display.screen = screens[0];
+        display.backgroundColour = SDL_MapRGB(screens[0]->format, 40, 0, 0);
+        // Twice over fresh screens: the first drawing makes the blend, the second uses the kept one.
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                SDL_Rect whole = screens[0]->clip_rect;
+                SDL_SetClipRect(screens[0], nullptr);
+                testing_support::fillSurface(screens[0], 7, 70, 170);
+                SDL_SetClipRect(screens[0], &whole);
+                SDL_FillRect(screens[0], nullptr, display.backgroundColour);
+                SDL_Rect other = c.other;
+                if (other.w > 0) SDL_FillRect(screens[0], &other, SDL_MapRGB(screens[0]->format, 41, 0, 0));
+            }
+            drawText(u"Beállítások", c.xPercent, c.yPercent, FontSlot::Title);
+        }
+        ASSERT_NE(text.textSurface, nullptr);
+        ASSERT_EQ(text.renderedCount, 1u);
+        EXPECT_EQ(text.rendered[0].overClear != nullptr, c.fromBlend);
+        SDL_Rect at = {static_cast<Sint16>(percentToPixels(c.xPercent, true) - text.textSurface->w / 2),
+                       static_cast<Sint16>(percentToPixels(c.yPercent, false) - text.textSurface->h / 2), 0, 0};
+        SDL_UpperBlit(text.textSurface, nullptr, screens[1], &at);
+        int differing = 0;
+        for (int y = 0; y < 800; ++y)
+            for (int x = 0; x < 1000; ++x)
+                differing += testing_support::pixelAt(screens[0], x, y) != testing_support::pixelAt(screens[1], x, y);
+        EXPECT_EQ(differing, 0);
+        display.screen = surface_;
+        for (SDL_Surface* s : screens) SDL_FreeSurface(s);
+    }
+    display.backgroundColour = 0;
+    freeRenderedTexts();
+}

@@ -1,6 +1,8 @@
 #include "ui/text.hpp"
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <algorithm>
+#include <cstring>
 #include "base/display.hpp"
 #include "ui/layout.hpp"
 
@@ -46,12 +48,13 @@ bool rendersText(_TTF_Font* font)
     return visible;
 }
 
-bool isRenderedText(const SDL_Surface* surface)
+// The kept entry of surface, or null for a text rendered for one drawing.
+RenderedText* keptEntry(const SDL_Surface* surface)
 {
     for (std::size_t i = 0; i < text.renderedCount; ++i) {
-        if (text.rendered[i].surface == surface) return true;
+        if (text.rendered[i].surface == surface) return &text.rendered[i];
     }
-    return false;
+    return nullptr;
 }
 
 // The kept surface of s in font, rendered now if it is not kept yet (a text too long to keep is
@@ -73,6 +76,73 @@ SDL_Surface* renderedText(TTF_Font* font, const char16_t* s)
     std::char_traits<char16_t>::copy(r.s, s, length + 1);
     r.surface = surface;
     return surface;
+}
+
+bool sameFormat(const SDL_PixelFormat* a, const SDL_PixelFormat* b)
+{
+    return a->BitsPerPixel == b->BitsPerPixel && a->Rmask == b->Rmask && a->Gmask == b->Gmask &&
+           a->Bmask == b->Bmask && a->Amask == b->Amask;
+}
+
+// r's text blitted by the runtime's own blit onto its size of the clear, in screen's format; kept
+// until the screen's format or the clear changes. Null where it cannot be made.
+SDL_Surface* blendedOverClear(RenderedText& r, const SDL_Surface* screen, Uint32 clear)
+{
+    if (r.overClear != nullptr && r.clearPixel == clear && sameFormat(r.overClear->format, screen->format)) {
+        return r.overClear;
+    }
+    if (r.overClear != nullptr) SDL_FreeSurface(r.overClear);
+    const SDL_PixelFormat* f = screen->format;
+    r.overClear = SDL_CreateRGBSurface(SDL_SWSURFACE, r.surface->w, r.surface->h, f->BitsPerPixel, f->Rmask,
+                                       f->Gmask, f->Bmask, f->Amask);
+    if (r.overClear == nullptr) return nullptr;
+    r.clearPixel = clear;
+    SDL_Rect at = {0, 0, 0, 0};
+    if (SDL_FillRect(r.overClear, nullptr, clear) != 0 || SDL_UpperBlit(r.surface, nullptr, r.overClear, &at) != 0 ||
+        SDL_MUSTLOCK(r.overClear) || !sameFormat(r.overClear->format, screen->format)) {
+        SDL_FreeSurface(r.overClear);
+        r.overClear = nullptr;
+    }
+    return r.overClear;
+}
+
+// Whether the count pixels from row on all hold clear.
+bool holdsOnly(const Uint32* row, int count, Uint32 clear)
+{
+    Uint32 differ = 0;
+    for (int x = 0; x < count; ++x) differ |= row[x] ^ clear;
+    return differ == 0;
+}
+
+// Draws the kept text r at destination as its blit would, from its blend over the clear, when every
+// screen pixel it covers holds the clear: a blit's pixel is made from the text's pixel and the
+// screen's alone, so the picture is the same, and the blend is not worked out again every frame.
+// False, with nothing drawn, where that does not hold.
+bool drawOverClear(RenderedText& r, const SDL_Rect& destination)
+{
+    SDL_Surface* screen = display.screen;
+    const Uint32 clear = display.backgroundColour;
+    if (screen->format->BytesPerPixel != 4 || SDL_MUSTLOCK(screen) || screen->pixels == nullptr) return false;
+    const SDL_Rect& clip = screen->clip_rect;
+    const int left = std::max<int>(destination.x, clip.x);
+    const int top = std::max<int>(destination.y, clip.y);
+    const int right = std::min<int>(destination.x + r.surface->w, clip.x + clip.w);
+    const int bottom = std::min<int>(destination.y + r.surface->h, clip.y + clip.h);
+    if (left >= right || top >= bottom) return false;
+    const int width = right - left;
+    Uint8* const screenPixels = static_cast<Uint8*>(screen->pixels);
+    for (int y = top; y < bottom; ++y) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(screenPixels + y * screen->pitch) + left;
+        if (!holdsOnly(row, width, clear)) return false;
+    }
+    const SDL_Surface* blended = blendedOverClear(r, screen, clear);
+    if (blended == nullptr) return false;
+    const Uint8* from = static_cast<const Uint8*>(blended->pixels) + (left - destination.x) * 4;
+    for (int y = top; y < bottom; ++y) {
+        std::memcpy(screenPixels + y * screen->pitch + left * 4, from + (y - destination.y) * blended->pitch,
+                    static_cast<std::size_t>(width) * 4);
+    }
+    return true;
 }
 
 }  // namespace
@@ -115,7 +185,7 @@ void closeFonts()
 
 void freeTextSurface()
 {
-    if (text.textSurface != nullptr && !isRenderedText(text.textSurface)) SDL_FreeSurface(text.textSurface);
+    if (text.textSurface != nullptr && keptEntry(text.textSurface) == nullptr) SDL_FreeSurface(text.textSurface);
     text.textSurface = nullptr;
 }
 
@@ -124,6 +194,7 @@ void freeRenderedTexts()
     freeTextSurface();
     for (std::size_t i = 0; i < text.renderedCount; ++i) {
         SDL_FreeSurface(text.rendered[i].surface);
+        if (text.rendered[i].overClear != nullptr) SDL_FreeSurface(text.rendered[i].overClear);
         text.rendered[i] = RenderedText{};
     }
     text.renderedCount = 0;
@@ -150,6 +221,8 @@ void drawText(const char16_t* s, int xPercent, int yPercent, FontSlot slot)
     destination.y = static_cast<Sint16>(py - text.textSurface->h / 2);
     destination.w = 0;
     destination.h = 0;
+    RenderedText* kept = keptEntry(text.textSurface);
+    if (kept != nullptr && drawOverClear(*kept, destination)) return;
     SDL_UpperBlit(text.textSurface, nullptr, display.screen, &destination);
 }
 

@@ -19,11 +19,14 @@ constexpr std::size_t renderedTextLimit = 64;
 // Longer texts are rendered at every drawing.
 constexpr std::size_t renderedTextUnits = 48;
 
-// A menu text as its font rendered it.
+// A menu text as its font rendered it, and as its blit leaves a screen that holds the frame's clear
+// wherever it lands.
 struct RenderedText {
     _TTF_Font* font = nullptr;
     char16_t s[renderedTextUnits + 1] = {};
     SDL_Surface* surface = nullptr;
+    SDL_Surface* overClear = nullptr;   // surface blitted once onto the clear, in the screen's format
+    unsigned clearPixel = 0;            // the clear overClear was blended on
 };
 
 struct TextState {
