@@ -234,7 +234,8 @@ TEST(TextJoin, ConcatWideJoinsTheUnits)
 TEST_F(Text, KeptTextsOverTheClearAreDrawnAsTheirBlitDrawsThem)
 {
     // Each case: a screen format, where the text lands, what lies under it besides the clear and a
-    // clip rectangle. The kept blend stands in only where every pixel under the text holds the clear.
+    // clip rectangle. The kept blend stands in only where every pixel that the text shows on holds
+    // the clear; a pixel beneath a clear part of the text may hold anything.
     struct Case {
         Uint32 amask;
         int xPercent, yPercent;
@@ -242,13 +243,21 @@ TEST_F(Text, KeptTextsOverTheClearAreDrawnAsTheirBlitDrawsThem)
         SDL_Rect clip;    // the screen's clip rectangle, the whole screen if w == 0
         bool fromBlend;
     };
+    SDL_Surface* title = TTF_RenderUNICODE_Blended(fontFor(FontSlot::Title),
+                                                   reinterpret_cast<const Uint16*>(u"Beállítások"), {255, 255, 255, 0});
+    ASSERT_NE(title, nullptr);
+    const Sint16 titleLeft = static_cast<Sint16>(500 - title->w / 2), titleTop = static_cast<Sint16>(400 - title->h / 2);
+    // Its top left corner shows nothing: the row above the accents.
+    ASSERT_EQ(testing_support::pixelAt(title, 0, 0) & title->format->Amask, 0u);
+    SDL_FreeSurface(title);
     const Case cases[] = {
         {0, 50, 50, {0, 0, 0, 0}, {0, 0, 0, 0}, true},
         {0xFF000000, 50, 50, {0, 0, 0, 0}, {0, 0, 0, 0}, true},
         {0, 1, 1, {0, 0, 0, 0}, {0, 0, 0, 0}, true},      // cut by the top left corner
         {0, 99, 99, {0, 0, 0, 0}, {0, 0, 0, 0}, true},    // cut by the bottom right corner
         {0, 50, 50, {0, 0, 0, 0}, {480, 380, 60, 50}, true},
-        {0, 50, 50, {500, 400, 1, 1}, {0, 0, 0, 0}, false},   // one pixel under it is not the clear
+        {0, 50, 50, {titleLeft, titleTop, 1, 1}, {0, 0, 0, 0}, true},   // under a clear pixel of the text
+        {0, 50, 50, {0, 400, 1000, 1}, {0, 0, 0, 0}, false},           // a row under the letters
         {0, 50, 50, {0, 395, 1000, 3}, {0, 0, 0, 0}, false},
     };
     for (const Case& c : cases) {
@@ -268,6 +277,7 @@ TEST_F(Text, KeptTextsOverTheClearAreDrawnAsTheirBlitDrawsThem)
         display.screen = screens[0];
         display.backgroundColour = SDL_MapRGB(screens[0]->format, 40, 0, 0);
         // Twice over fresh screens: the first drawing makes the blend, the second uses the kept one.
+        const std::size_t drawsBefore = text.drawsFromBlend;
         for (int pass = 0; pass < 2; ++pass) {
             if (pass == 1) {
                 SDL_Rect whole = screens[0]->clip_rect;
@@ -282,7 +292,7 @@ TEST_F(Text, KeptTextsOverTheClearAreDrawnAsTheirBlitDrawsThem)
         }
         ASSERT_NE(text.textSurface, nullptr);
         ASSERT_EQ(text.renderedCount, 1u);
-        EXPECT_EQ(text.rendered[0].overClear != nullptr, c.fromBlend);
+        EXPECT_EQ(text.drawsFromBlend - drawsBefore, c.fromBlend ? 2u : 0u);
         SDL_Rect at = {static_cast<Sint16>(percentToPixels(c.xPercent, true) - text.textSurface->w / 2),
                        static_cast<Sint16>(percentToPixels(c.yPercent, false) - text.textSurface->h / 2), 0, 0};
         SDL_UpperBlit(text.textSurface, nullptr, screens[1], &at);

@@ -84,24 +84,59 @@ bool sameFormat(const SDL_PixelFormat* a, const SDL_PixelFormat* b)
            a->Bmask == b->Bmask && a->Amask == b->Amask;
 }
 
-// r's text blitted by the runtime's own blit onto its size of the clear, in screen's format; kept
-// until the screen's format or the clear changes. Null where it cannot be made.
+SDL_Surface* screenLike(const SDL_Surface* screen, int w, int h, Uint32 fill)
+{
+    const SDL_PixelFormat* f = screen->format;
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+    if (s != nullptr && (SDL_FillRect(s, nullptr, fill) != 0 || SDL_MUSTLOCK(s) || !sameFormat(s->format, f))) {
+        SDL_FreeSurface(s);
+        s = nullptr;
+    }
+    return s;
+}
+
+// r's text blitted by the runtime's own blit onto its size of the clear, in screen's format, with the
+// columns of each row that the blit may change; kept until the screen's format or the clear changes.
+// Null where it cannot be made.
 SDL_Surface* blendedOverClear(RenderedText& r, const SDL_Surface* screen, Uint32 clear)
 {
     if (r.overClear != nullptr && r.clearPixel == clear && sameFormat(r.overClear->format, screen->format)) {
         return r.overClear;
     }
     if (r.overClear != nullptr) SDL_FreeSurface(r.overClear);
+    r.overClear = nullptr;
+    r.inkRows.clear();
+    // The blend over the clear and over its opposite in every colour channel: a pixel the blit leaves
+    // alone on both is one its text's pixel does not show on, whatever lies beneath.
     const SDL_PixelFormat* f = screen->format;
-    r.overClear = SDL_CreateRGBSurface(SDL_SWSURFACE, r.surface->w, r.surface->h, f->BitsPerPixel, f->Rmask,
-                                       f->Gmask, f->Bmask, f->Amask);
-    if (r.overClear == nullptr) return nullptr;
-    r.clearPixel = clear;
-    SDL_Rect at = {0, 0, 0, 0};
-    if (SDL_FillRect(r.overClear, nullptr, clear) != 0 || SDL_UpperBlit(r.surface, nullptr, r.overClear, &at) != 0 ||
-        SDL_MUSTLOCK(r.overClear) || !sameFormat(r.overClear->format, screen->format)) {
-        SDL_FreeSurface(r.overClear);
-        r.overClear = nullptr;
+    const Uint32 opposite = clear ^ (f->Rmask | f->Gmask | f->Bmask);
+    SDL_Surface* over[2] = {screenLike(screen, r.surface->w, r.surface->h, clear),
+                            screenLike(screen, r.surface->w, r.surface->h, opposite)};
+    bool made = over[0] != nullptr && over[1] != nullptr;
+    for (SDL_Surface* s : over) {
+        SDL_Rect at = {0, 0, 0, 0};
+        made = made && SDL_UpperBlit(r.surface, nullptr, s, &at) == 0;
+    }
+    if (made) {
+        r.inkRows.resize(static_cast<std::size_t>(r.surface->h));
+        for (int y = 0; y < r.surface->h; ++y) {
+            const Uint32* a = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(over[0]->pixels) + y * over[0]->pitch);
+            const Uint32* b = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(over[1]->pixels) + y * over[1]->pitch);
+            InkSpan& span = r.inkRows[static_cast<std::size_t>(y)];
+            span = InkSpan{r.surface->w, 0};
+            for (int x = 0; x < r.surface->w; ++x) {
+                if (a[x] != clear || b[x] != opposite) {
+                    span.first = std::min(span.first, x);
+                    span.end = x + 1;
+                }
+            }
+        }
+        r.overClear = over[0];
+        r.clearPixel = clear;
+        over[0] = nullptr;
+    }
+    for (SDL_Surface* s : over) {
+        if (s != nullptr) SDL_FreeSurface(s);
     }
     return r.overClear;
 }
@@ -115,33 +150,44 @@ bool holdsOnly(const Uint32* row, int count, Uint32 clear)
 }
 
 // Draws the kept text r at destination as its blit would, from its blend over the clear, when every
-// screen pixel it covers holds the clear: a blit's pixel is made from the text's pixel and the
-// screen's alone, so the picture is the same, and the blend is not worked out again every frame.
+// screen pixel the blit may change holds the clear: a blit's pixel is made from the text's pixel and
+// the screen's alone, so the picture is the same, and the blend is not worked out again every frame.
 // False, with nothing drawn, where that does not hold.
 bool drawOverClear(RenderedText& r, const SDL_Rect& destination)
 {
     SDL_Surface* screen = display.screen;
     const Uint32 clear = display.backgroundColour;
     if (screen->format->BytesPerPixel != 4 || SDL_MUSTLOCK(screen) || screen->pixels == nullptr) return false;
+    const SDL_Surface* blended = blendedOverClear(r, screen, clear);
+    if (blended == nullptr) return false;
     const SDL_Rect& clip = screen->clip_rect;
     const int left = std::max<int>(destination.x, clip.x);
     const int top = std::max<int>(destination.y, clip.y);
     const int right = std::min<int>(destination.x + r.surface->w, clip.x + clip.w);
     const int bottom = std::min<int>(destination.y + r.surface->h, clip.y + clip.h);
-    if (left >= right || top >= bottom) return false;
-    const int width = right - left;
+    // Row y's columns [first, end) on the screen that the blit may change there.
+    const auto columns = [&](int y, int& first, int& end) {
+        const InkSpan& span = r.inkRows[static_cast<std::size_t>(y - destination.y)];
+        first = std::max(left, destination.x + span.first);
+        end = std::min(right, destination.x + span.end);
+        return first < end;
+    };
     Uint8* const screenPixels = static_cast<Uint8*>(screen->pixels);
+    int first = 0, end = 0;
     for (int y = top; y < bottom; ++y) {
-        const Uint32* row = reinterpret_cast<const Uint32*>(screenPixels + y * screen->pitch) + left;
-        if (!holdsOnly(row, width, clear)) return false;
+        if (!columns(y, first, end)) continue;
+        if (!holdsOnly(reinterpret_cast<const Uint32*>(screenPixels + y * screen->pitch) + first, end - first, clear)) {
+            return false;
+        }
     }
-    const SDL_Surface* blended = blendedOverClear(r, screen, clear);
-    if (blended == nullptr) return false;
-    const Uint8* from = static_cast<const Uint8*>(blended->pixels) + (left - destination.x) * 4;
     for (int y = top; y < bottom; ++y) {
-        std::memcpy(screenPixels + y * screen->pitch + left * 4, from + (y - destination.y) * blended->pitch,
-                    static_cast<std::size_t>(width) * 4);
+        if (!columns(y, first, end)) continue;
+        std::memcpy(screenPixels + y * screen->pitch + first * 4,
+                    static_cast<const Uint8*>(blended->pixels) + (y - destination.y) * blended->pitch +
+                        (first - destination.x) * 4,
+                    static_cast<std::size_t>(end - first) * 4);
     }
+    ++text.drawsFromBlend;
     return true;
 }
 

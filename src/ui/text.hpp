@@ -3,6 +3,7 @@
 // are rendered once per font and string and kept until the fonts close.
 #include <cstddef>
 #include <string>
+#include <vector>
 #include "ui/layout.hpp"
 
 struct _TTF_Font;
@@ -19,6 +20,11 @@ constexpr std::size_t renderedTextLimit = 64;
 // Longer texts are rendered at every drawing.
 constexpr std::size_t renderedTextUnits = 48;
 
+// The columns [first, end) of one row of a text that its blit may change; none when first >= end.
+struct InkSpan {
+    int first, end;
+};
+
 // A menu text as its font rendered it, and as its blit leaves a screen that holds the frame's clear
 // wherever it lands.
 struct RenderedText {
@@ -27,6 +33,7 @@ struct RenderedText {
     SDL_Surface* surface = nullptr;
     SDL_Surface* overClear = nullptr;   // surface blitted once onto the clear, in the screen's format
     unsigned clearPixel = 0;            // the clear overClear was blended on
+    std::vector<InkSpan> inkRows;       // for each row of surface, the columns its blit may change
 };
 
 struct TextState {
@@ -35,6 +42,7 @@ struct TextState {
     RenderedText rendered[renderedTextLimit];   // the menu texts drawn so far, owned here, not by textSurface
     std::size_t renderedCount = 0;
     TextTrace trace = nullptr;            // null in the game
+    std::size_t drawsFromBlend = 0;       // kept texts drawn from their blend over the clear so far
 };
 extern TextState text;
 
