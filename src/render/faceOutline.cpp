@@ -136,6 +136,9 @@ int carries(int steps, Uint32 erradj)
 // One edge, without its end point: Wu's line with 8-bit weights from a 32-bit error accumulator.
 void edge(const Pen& pen, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2)
 {
+    // Every pixel of an edge lies within its rows, clipped or not (the clip moves an end along the
+    // edge), so an edge wholly above or below the rows painted paints nothing.
+    if (std::max(y1, y2) < pen.firstRow || std::min(y1, y2) > pen.lastRow) return;
     if (!clipLine(pen, x1, y1, x2, y2)) return;
     int xx0 = x1, yy0 = y1, xx1 = x2, yy1 = y2;
     if (yy0 > yy1) {
@@ -257,6 +260,9 @@ void outlinePolygonRows(SDL_Surface* surface, const int16_t* xs, const int16_t* 
     if (surface == nullptr || xs == nullptr || ys == nullptr || n < 3) return;
     const SDL_Rect& clip = surface->clip_rect;
     if (clip.w == 0 || clip.h == 0) return;
+    // A band that the outline's rows do not reach, such as the row of margin a face is recorded with.
+    const auto [minY, maxY] = std::minmax_element(ys, ys + n);
+    if (*maxY < firstRow || *minY > lastRow) return;
     const bool locked = SDL_MUSTLOCK(surface);
     if (locked && SDL_LockSurface(surface) != 0) return;
     const SDL_PixelFormat* f = surface->format;
