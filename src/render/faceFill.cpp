@@ -261,110 +261,36 @@ void fillRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n,
         if (locked) SDL_UnlockSurface(surface);
         return;
     }
-    // SDL_gfx puts an edge's crossing of row y at (65536 * (y - y1) / dy) * dx + 65536 * x1, the
-    // quotient truncated. The quotient and its remainder are carried from row to row instead: one
-    // division where the rows start within an edge, none per row.
-    struct Walk {
-        int q, r;          // 65536 * (row - y1) over dy, and what remains of it
-        int stepQ, stepR;  // 65536 over dy, and what remains
-        int dx, base;
-    };
-    Walk walks[maxCorners];
-    for (int e = 0; e < edgeCount; ++e) {
-        const Edge& d = edges[e];
-        const int dy = d.y2 - d.y1;
-        const int from = std::max(top, d.y1) - d.y1;
-        Walk& w = walks[e];
-        w.stepQ = 65536 / dy;
-        w.stepR = 65536 % dy;
-        w.q = from == 0 ? 0 : (65536 * from) / dy;
-        w.r = from == 0 ? 0 : (65536 * from) % dy;
-        w.dx = d.x2 - d.x1;
-        w.base = 65536 * d.x1;
-    }
     Uint8* const pixels = static_cast<Uint8*>(surface->pixels);
     const bool thirtyTwo = surface->format->BytesPerPixel == 4;
-    // Spans start just right of one crossing and end just left of the next; when the two meet on a
-    // half pixel they cross over and the span covers both pixels.
-    auto span = [&](int y, int from, int to) {
-        int xa = roundFixed(from + 1);
-        int xb = roundFixed(to - 1);
-        if (xa > xb) std::swap(xa, xb);
-        if (xb < left || xa > right) return;
-        xa = std::max(xa, left);
-        xb = std::min(xb, right);
-        if (thirtyTwo) {
-            writeSpan32(reinterpret_cast<Uint32*>(pixels + y * surface->pitch) + xa, xb - xa + 1, pixel, inCache);
-        } else {
-            writeSpan(surface, xa, xb, y, pixel, inCache);
-        }
-    };
-    auto step = [&](int e) {
-        Walk& w = walks[e];
-        w.q += w.stepQ;
-        w.r += w.stepR;
-        const int dy = edges[e].y2 - edges[e].y1;
-        if (w.r >= dy) {
-            w.r -= dy;
-            ++w.q;
-        }
-    };
-    // Between two successive corner rows the same edges cross every row, each edge owning its upper
-    // end but not its lower one; a convex face has two of them.
-    int marks[maxCorners];
-    int markCount = 0;
-    for (int i = 0; i < n; ++i) {
-        if (std::find(marks, marks + markCount, int(ys[i])) != marks + markCount) continue;
-        int k = markCount++;
-        for (; k > 0 && marks[k - 1] > ys[i]; --k) marks[k] = marks[k - 1];
-        marks[k] = ys[i];
-    }
-    for (int m = 0; m + 1 < markCount; ++m) {
-        const int from = std::max(marks[m], top);
-        const int to = std::min(marks[m + 1] - 1, bottom);
-        if (from > to) continue;
-        int active[maxCorners];
-        int activeCount = 0;
-        for (int e = 0; e < edgeCount; ++e) {
-            if (edges[e].y1 <= marks[m] && edges[e].y2 >= marks[m + 1]) active[activeCount++] = e;
-        }
-        if (activeCount == 2) {
-            const int e0 = active[0], e1 = active[1];
-            for (int y = from; y <= to; ++y) {
-                const int at0 = walks[e0].q * walks[e0].dx + walks[e0].base;
-                const int at1 = walks[e1].q * walks[e1].dx + walks[e1].base;
-                span(y, std::min(at0, at1), std::max(at0, at1));
-                step(e0);
-                step(e1);
-            }
-            continue;
-        }
-        for (int y = from; y <= to; ++y) {
-            int ints[maxCorners];
-            int count = 0;
-            for (int a = 0; a < activeCount; ++a) {
-                const Walk& w = walks[active[a]];
-                const int at = w.q * w.dx + w.base;
-                int k = count++;
-                for (; k > 0 && ints[k - 1] > at; --k) ints[k] = ints[k - 1];
-                ints[k] = at;
-                step(active[a]);
-            }
-            for (int i = 0; i + 1 < count; i += 2) span(y, ints[i], ints[i + 1]);
-        }
-    }
-    // The last row: the edges that end there cross it at their lower corner.
-    if (maxy >= top && maxy <= bottom) {
+    for (int y = top; y <= bottom; ++y) {
+        // Edges own their upper end but not their lower one, except on the polygon's last row.
         int ints[maxCorners];
         int count = 0;
         for (int e = 0; e < edgeCount; ++e) {
-            if (edges[e].y2 != maxy) continue;
-            const int at = 65536 * edges[e].x2;
-            int k = count++;
-            for (; k > 0 && ints[k - 1] > at; --k) ints[k] = ints[k - 1];
-            ints[k] = at;
+            const Edge& d = edges[e];
+            if ((y >= d.y1 && y < d.y2) || (y == maxy && y > d.y1 && y <= d.y2)) {
+                const int at = ((65536 * (y - d.y1)) / (d.y2 - d.y1)) * (d.x2 - d.x1) + 65536 * d.x1;
+                int k = count++;
+                for (; k > 0 && ints[k - 1] > at; --k) ints[k] = ints[k - 1];
+                ints[k] = at;
+            }
         }
-        for (int i = 0; i + 1 < count; i += 2) span(maxy, ints[i], ints[i + 1]);
+        for (int i = 0; i + 1 < count; i += 2) {
+            // Spans start just right of one crossing and end just left of the next; when the
+            // two meet on a half pixel they cross over and the span covers both pixels.
+            int xa = roundFixed(ints[i] + 1);
+            int xb = roundFixed(ints[i + 1] - 1);
+            if (xa > xb) std::swap(xa, xb);
+            if (xb < left || xa > right) continue;
+            xa = std::max(xa, left);
+            xb = std::min(xb, right);
+            if (thirtyTwo) {
+                writeSpan32(reinterpret_cast<Uint32*>(pixels + y * surface->pitch) + xa, xb - xa + 1, pixel, inCache);
+            } else {
+                writeSpan(surface, xa, xb, y, pixel, inCache);
+            }
+        }
     }
     if (locked) SDL_UnlockSurface(surface);
 }
