@@ -60,6 +60,29 @@ TEST(FaceOutline, MatchesSdlGfxWithinANarrowerClipRectangle)
     EXPECT_TRUE(failures.empty()) << failures.size() << " quads differ, e.g. " << failures[0];
 }
 
+TEST(FaceOutline, MatchesSdlGfxOnEveryOrderOfTheChannels)
+{
+    // The usual layouts are blended with their masks built in, any other with the surface's own;
+    // the colours in the three low bytes, as X servers give them.
+    struct Layout {
+        Uint32 r, g, b, a;
+    };
+    const Layout layouts[] = {
+        {0x00FF0000, 0x0000FF00, 0x000000FF, 0}, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+        {0x000000FF, 0x0000FF00, 0x00FF0000, 0}, {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000},
+        {0x0000FF00, 0x000000FF, 0x00FF0000, 0}, {0x000000FF, 0x00FF0000, 0x0000FF00, 0xFF000000},
+    };
+    for (const Layout& l : layouts) {
+        Twins twins(320, 240, l.r, l.g, l.b, l.a);
+        for (const int smallSize : {0, 6}) {
+            const std::vector<std::string> failures = compareOutlines(twins, 2000, 31u + l.r % 7, nullptr, 255, smallSize);
+            EXPECT_TRUE(failures.empty()) << std::hex << "masks " << l.r << " " << l.g << " " << l.b << " " << l.a << std::dec
+                                          << ", small " << smallSize << ": " << failures.size() << " quads differ, e.g. "
+                                          << failures[0];
+        }
+    }
+}
+
 TEST(FaceOutline, OtherDepthsAndTranslucentColoursAreLeftToSdlGfx)
 {
     struct Case {

@@ -144,6 +144,11 @@ struct Twins {
             }
         }
     }
+    // 32-bit ones of the given channel masks.
+    Twins(int w, int h, Uint32 rmask, Uint32 gmask, Uint32 bmask, Uint32 amask)
+    {
+        for (SDL_Surface*& s : surfaces) s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, rmask, gmask, bmask, amask);
+    }
     ~Twins()
     {
         for (SDL_Surface* s : surfaces) SDL_FreeSurface(s);
