@@ -18,7 +18,7 @@
 
 namespace {
 
-enum class Part { Clear, Rectangles, Fills, Outlines };
+enum class Kind { Clear, Rectangles, Fills, Outlines };
 
 // The paints of the first play frame at this distance and density on the 1920x1080 screen.
 std::vector<BandPaint> recordedPaints(float distance, int density)
@@ -41,15 +41,15 @@ std::vector<BandPaint> recordedPaints(float distance, int density)
 
 constexpr int bandRows = 32;   // those of a 1920-pixel screen
 
-// For each band of bandRows rows, the paints of part that reach into it, in their order.
+// For each band of bandRows rows, the paints of kind that reach into it, in their order.
 std::vector<std::vector<const BandPaint*>> bandLists(const SDL_Surface* screen, const std::vector<BandPaint>& paints,
-                                                     Part part)
+                                                     Kind kind)
 {
     std::vector<std::vector<const BandPaint*>> bands((screen->h + bandRows - 1) / bandRows);
     for (const BandPaint& p : paints) {
-        const bool wanted = part == Part::Rectangles ? p.rectangle
-                            : part == Part::Fills    ? !p.rectangle
-                            : part == Part::Outlines ? !p.rectangle && p.outline
+        const bool wanted = kind == Kind::Rectangles ? p.rectangle
+                            : kind == Kind::Fills    ? !p.rectangle
+                            : kind == Kind::Outlines ? !p.rectangle && p.outline
                                                      : false;
         if (!wanted) continue;
         for (int b = p.firstRow / bandRows; b <= p.lastRow / bandRows; ++b) bands[b].push_back(&p);
@@ -57,19 +57,19 @@ std::vector<std::vector<const BandPaint*>> bandLists(const SDL_Surface* screen, 
     return bands;
 }
 
-// Paints each band's clear, then its paints of part, as the frame does: the clear brings the band
+// Paints each band's clear, then its paints of kind, as the frame does: the clear brings the band
 // into the cache. The clear alone is the figure to take from the others.
-void paintPart(SDL_Surface* screen, const std::vector<std::vector<const BandPaint*>>& bands, Part part)
+void paintKind(SDL_Surface* screen, const std::vector<std::vector<const BandPaint*>>& bands, Kind kind)
 {
     for (std::size_t b = 0; b < bands.size(); ++b) {
         const int firstRow = static_cast<int>(b) * bandRows;
         const int lastRow = std::min(firstRow + bandRows, screen->h) - 1;
         fillRectangle(screen, 0, screen->w - 1, firstRow, lastRow, display.backgroundColour, true);
         for (const BandPaint* p : bands[b]) {
-            if (part == Part::Rectangles) {
+            if (kind == Kind::Rectangles) {
                 fillRectangle(screen, p->left, p->right, std::max(p->firstRow, firstRow), std::min(p->lastRow, lastRow),
                               p->pixel, true);
-            } else if (part == Part::Fills) {
+            } else if (kind == Kind::Fills) {
                 fillPolygonRows(screen, p->xs, p->ys, 4, p->pixel, firstRow, lastRow);
             } else {
                 outlinePolygonRows(screen, p->xs, p->ys, 4, p->outlinePixel, firstRow, lastRow);
@@ -78,14 +78,14 @@ void paintPart(SDL_Surface* screen, const std::vector<std::vector<const BandPain
     }
 }
 
-void facesFrame(benchmark::State& state, float distance, int density, Part part)
+void facesFrame(benchmark::State& state, float distance, int density, Kind kind)
 {
     const std::vector<BandPaint> paints = recordedPaints(distance, density);
     SDL_Surface* screen = display.screen;
-    const std::vector<std::vector<const BandPaint*>> bands = bandLists(screen, paints, part);
+    const std::vector<std::vector<const BandPaint*>> bands = bandLists(screen, paints, kind);
     std::size_t calls = 0;
     for (const auto& band : bands) calls += band.size();
-    timeEachIteration(state, [&] { paintPart(screen, bands, part); });
+    timeEachIteration(state, [&] { paintKind(screen, bands, kind); });
     state.counters["calls"] = static_cast<double>(calls);
 }
 
@@ -100,12 +100,12 @@ constexpr Scene scenes[] = {{"d25_density50", 25.0f, 50}, {"d14_density50", 14.0
 const bool registered = [] {
     const struct {
         const char* name;
-        Part part;
-    } parts[] = {{"clear", Part::Clear}, {"rectangles", Part::Rectangles}, {"fills", Part::Fills}, {"outlines", Part::Outlines}};
+        Kind kind;
+    } kinds[] = {{"clear", Kind::Clear}, {"rectangles", Kind::Rectangles}, {"fills", Kind::Fills}, {"outlines", Kind::Outlines}};
     for (const Scene& scene : scenes) {
-        for (const auto& part : parts) {
-            const std::string name = std::string("faces/") + part.name + "/" + scene.name + "/1920x1080";
-            benchmark::RegisterBenchmark(name.c_str(), [scene, p = part.part](benchmark::State& s) {
+        for (const auto& kind : kinds) {
+            const std::string name = std::string("faces/") + kind.name + "/" + scene.name + "/1920x1080";
+            benchmark::RegisterBenchmark(name.c_str(), [scene, p = kind.kind](benchmark::State& s) {
                 facesFrame(s, scene.distance, scene.density, p);
             })->Unit(benchmark::kMicrosecond);
         }
