@@ -58,8 +58,9 @@ const auto raisedAlpha = [] {
 
 // SDL_gfx's pixel: a clip test, then the mapped colour over the old one by alpha, each channel
 // moved by the difference times alpha over 256, in unsigned 32-bit arithmetic.
+// In line in the edges' loops: a call costs as much as the clip tests and the blend together.
 template <Layout L>
-void put(const Pen& pen, int x, int y, Uint32 alpha)
+[[gnu::always_inline]] inline void put(const Pen& pen, int x, int y, Uint32 alpha)
 {
     if (x < pen.left || x > pen.right || y < pen.top || y > pen.bottom) return;
     if (y < pen.firstRow || y > pen.lastRow) return;
@@ -82,7 +83,7 @@ void put(const Pen& pen, int x, int y, Uint32 alpha)
 
 // A pixel of an opaque colour at weight out of 255, as SDL_gfx weighs it.
 template <Layout L>
-void putWeighted(const Pen& pen, int x, int y, Uint32 weight)
+[[gnu::always_inline]] inline void putWeighted(const Pen& pen, int x, int y, Uint32 weight)
 {
     put<L>(pen, x, y, (255 * weight) >> 8);
 }
