@@ -19,13 +19,15 @@ using namespace quad_shapes;
 
 // Paints each quad with SDL_gfx on one twin and with fillPolygon on the other, over a plain
 // background; returns the quads where the two differ.
-std::vector<std::string> compareOnTwins(Twins& twins, int rounds, unsigned seed, const SDL_Rect* clip, Uint8 alpha)
+std::vector<std::string> compareOnTwins(Twins& twins, int rounds, unsigned seed, const SDL_Rect* clip, Uint8 alpha,
+                                        int smallSize = 0)
 {
     return compareQuads(
         twins, rounds, seed, clip, alpha,
         [](SDL_Surface* s, int) { SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 30, 60, 90)); },
         [](SDL_Surface* s, const Quad& q, Rgba c) { fillPolygon(s, q.xs, q.ys, 4, c); },
-        [](SDL_Surface* s, const Quad& q, Rgba c) { filledPolygonRGBA(s, q.xs, q.ys, 4, c.r, c.g, c.b, c.a); });
+        [](SDL_Surface* s, const Quad& q, Rgba c) { filledPolygonRGBA(s, q.xs, q.ys, 4, c.r, c.g, c.b, c.a); },
+        smallSize);
 }
 
 }  // namespace
@@ -82,6 +84,35 @@ TEST(FaceFill, HalfPixelEdgesAndTheLastRowFollowSdlGfx)
         fillPolygon(twins.surfaces[0], q.xs, q.ys, 4, Rgba{200, 100, 50, 255});
         filledPolygonRGBA(twins.surfaces[1], q.xs, q.ys, 4, 200, 100, 50, 255);
         EXPECT_TRUE(samePixels(twins.surfaces[0], twins.surfaces[1])) << describe(q);
+    }
+}
+
+TEST(FaceFill, SmallFacesMatchSdlGfxWholeAndInBandsOfRows)
+{
+    // Faces of a few pixels, where each row's span is written in line, and of a terrain block, in
+    // every shape, from the screen's borders inwards; whole, then band by band as a frame paints them.
+    const SDL_Rect narrower{37, 21, 201, 150};
+    for (const int size : {2, 3, 5, 8, 17, 30, 70}) {
+        for (const SDL_Rect* clip : {static_cast<const SDL_Rect*>(nullptr), &narrower}) {
+            Twins twins(320, 240, 32);
+            std::vector<std::string> failures = compareOnTwins(twins, 4000, 300u + size, clip, 255, size);
+            EXPECT_TRUE(failures.empty()) << "size " << size << ", whole: " << failures.size() << " quads differ, e.g. "
+                                          << failures[0];
+            const int bandRows = 1 + size % 19;
+            failures = compareQuads(
+                twins, 2000, 700u + size, clip, 255,
+                [](SDL_Surface* s, int) { SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 30, 60, 90)); },
+                [bandRows](SDL_Surface* s, const Quad& q, Rgba c) {
+                    if (!fillTakesRows(s, q.xs, q.ys, 4, c)) return fillPolygon(s, q.xs, q.ys, 4, c);
+                    for (int row = 0; row < s->h; row += bandRows) {
+                        fillPolygonRows(s, q.xs, q.ys, 4, fillPixel(s, c), row, row + bandRows - 1);
+                    }
+                },
+                [](SDL_Surface* s, const Quad& q, Rgba c) { filledPolygonRGBA(s, q.xs, q.ys, 4, c.r, c.g, c.b, c.a); },
+                size);
+            EXPECT_TRUE(failures.empty()) << "size " << size << ", bands of " << bandRows << ": " << failures.size()
+                                          << " quads differ, e.g. " << failures[0];
+        }
     }
 }
 
@@ -154,9 +185,9 @@ struct Area {
 };
 
 // Fills area on both twins, with fillRectangle on the first and SDL_FillRect on the second.
-void fillBoth(SDL_Surface* ours, SDL_Surface* reference, const Area& a, Uint32 pixel)
+void fillBoth(SDL_Surface* ours, SDL_Surface* reference, const Area& a, Uint32 pixel, bool inCache = false)
 {
-    fillRectangle(ours, a.x0, a.x1, a.y0, a.y1, pixel);
+    fillRectangle(ours, a.x0, a.x1, a.y0, a.y1, pixel, inCache);
     SDL_Rect r{static_cast<Sint16>(a.x0), static_cast<Sint16>(a.y0), static_cast<Uint16>(a.x1 - a.x0 + 1),
                static_cast<Uint16>(a.y1 - a.y0 + 1)};
     SDL_FillRect(reference, &r, pixel);
@@ -175,11 +206,13 @@ TEST(FaceFill, RectanglesMatchSdlFillRectOnEveryPixelFormat)
 {
     // Spans below, at and above the widths where the fill changes its way of writing, from every
     // start within a cache line, past the edges, and whole rows; 1100 pixels make rows of 4400 bytes.
+    // Runs of rows of the small widths too, whose spans are written in line.
     constexpr int w = 1100, rows = 12;
     std::vector<Area> areas = {{0, w - 1, 0, rows - 1}, {-40, w + 40, -3, 2}, {w - 300, w + 500, 9, 20}, {5, 4, 0, rows - 1}};
     for (int start = 0; start < 20; ++start) {
-        for (const int width : {1, 15, 16, 17, 63, 64, 65, 79, 80, 81, 255, 256, 257, 1041}) {
+        for (const int width : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 27, 63, 64, 65, 79, 80, 81, 255, 256, 257, 1041}) {
             areas.push_back(Area{start, start + width - 1, start % rows, start % rows});
+            if (width < 100) areas.push_back(Area{w - start - width, w - start - 1, start % 5, start % 5 + 6});
         }
     }
     struct Format {
@@ -194,12 +227,16 @@ TEST(FaceFill, RectanglesMatchSdlFillRectOnEveryPixelFormat)
         ASSERT_NE(ours.surface, nullptr);
         ASSERT_NE(reference.surface, nullptr);
         Uint32 pixel = 0x00123456;
-        for (const Area& a : areas) {
-            pixel = pixel * 1103515245u + 12345u;
-            const Uint32 masked = f.depth == 32 ? pixel & 0x00FFFFFF : pixel & ((1u << f.depth) - 1);
-            fillBoth(ours.surface, reference.surface, a, masked);
-            ASSERT_TRUE(samePixels(ours.surface, reference.surface))
-                << "depth " << f.depth << " offset " << f.offsetBytes << " pad " << f.padBytes << ": " << describe(a);
+        // Rows in the cache (painted in bands) are written otherwise than rows on their way out.
+        for (const bool inCache : {false, true}) {
+            for (const Area& a : areas) {
+                pixel = pixel * 1103515245u + 12345u;
+                const Uint32 masked = f.depth == 32 ? pixel & 0x00FFFFFF : pixel & ((1u << f.depth) - 1);
+                fillBoth(ours.surface, reference.surface, a, masked, inCache);
+                ASSERT_TRUE(samePixels(ours.surface, reference.surface))
+                    << "depth " << f.depth << " offset " << f.offsetBytes << " pad " << f.padBytes << " in cache "
+                    << inCache << ": " << describe(a);
+            }
         }
     }
 }

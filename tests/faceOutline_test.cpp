@@ -26,7 +26,8 @@ std::vector<std::vector<Uint8>> noiseBackgrounds(SDL_Surface* s)
 
 // Outlines each quad with SDL_gfx on one twin and with outlinePolygon on the other, over the same
 // background; returns the quads where the two differ.
-std::vector<std::string> compareOutlines(Twins& twins, int rounds, unsigned seed, const SDL_Rect* clip, Uint8 alpha)
+std::vector<std::string> compareOutlines(Twins& twins, int rounds, unsigned seed, const SDL_Rect* clip, Uint8 alpha,
+                                         int smallSize = 0)
 {
     const std::vector<std::vector<Uint8>> backgrounds = noiseBackgrounds(twins.surfaces[0]);
     return compareQuads(
@@ -36,7 +37,7 @@ std::vector<std::string> compareOutlines(Twins& twins, int rounds, unsigned seed
             std::memcpy(s->pixels, background.data(), background.size());
         },
         [](SDL_Surface* s, const Quad& q, Rgba c) { outlinePolygon(s, q.xs, q.ys, 4, c); },
-        [](SDL_Surface* s, const Quad& q, Rgba c) { aapolygonRGBA(s, q.xs, q.ys, 4, c.r, c.g, c.b, c.a); });
+        [](SDL_Surface* s, const Quad& q, Rgba c) { aapolygonRGBA(s, q.xs, q.ys, 4, c.r, c.g, c.b, c.a); }, smallSize);
 }
 
 }  // namespace
@@ -57,6 +58,29 @@ TEST(FaceOutline, MatchesSdlGfxWithinANarrowerClipRectangle)
     const SDL_Rect clip{37, 21, 201, 150};
     const std::vector<std::string> failures = compareOutlines(twins, 3000, 77, &clip, 255);
     EXPECT_TRUE(failures.empty()) << failures.size() << " quads differ, e.g. " << failures[0];
+}
+
+TEST(FaceOutline, MatchesSdlGfxOnEveryOrderOfTheChannels)
+{
+    // The usual layouts are blended with their masks built in, any other with the surface's own;
+    // the colours in the three low bytes, as X servers give them.
+    struct Layout {
+        Uint32 r, g, b, a;
+    };
+    const Layout layouts[] = {
+        {0x00FF0000, 0x0000FF00, 0x000000FF, 0}, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+        {0x000000FF, 0x0000FF00, 0x00FF0000, 0}, {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000},
+        {0x0000FF00, 0x000000FF, 0x00FF0000, 0}, {0x000000FF, 0x00FF0000, 0x0000FF00, 0xFF000000},
+    };
+    for (const Layout& l : layouts) {
+        Twins twins(320, 240, l.r, l.g, l.b, l.a);
+        for (const int smallSize : {0, 6}) {
+            const std::vector<std::string> failures = compareOutlines(twins, 2000, 31u + l.r % 7, nullptr, 255, smallSize);
+            EXPECT_TRUE(failures.empty()) << std::hex << "masks " << l.r << " " << l.g << " " << l.b << " " << l.a << std::dec
+                                          << ", small " << smallSize << ": " << failures.size() << " quads differ, e.g. "
+                                          << failures[0];
+        }
+    }
 }
 
 TEST(FaceOutline, OtherDepthsAndTranslucentColoursAreLeftToSdlGfx)
@@ -104,5 +128,38 @@ TEST(FaceOutline, SomeRowsPaintExactlyThoseRowsOfTheWholeOutline)
                 }
             });
         EXPECT_TRUE(failures.empty()) << failures.size() << " quads differ, e.g. " << failures[0];
+    }
+}
+
+TEST(FaceOutline, SmallFacesMatchSdlGfxWholeAndInBandsOfRows)
+{
+    // Outlines of a few pixels, most of them short edges, and of a terrain block, in every shape,
+    // from the screen's borders inwards; whole, then band by band as a frame paints them.
+    const SDL_Rect narrower{37, 21, 201, 150};
+    for (const int size : {2, 3, 5, 8, 17, 30, 70}) {
+        for (const bool alphaChannel : {false, true}) {
+            Twins twins(320, 240, 32, alphaChannel);
+            const SDL_Rect* clip = alphaChannel ? &narrower : nullptr;
+            std::vector<std::string> failures = compareOutlines(twins, 4000, 400u + size, clip, 255, size);
+            EXPECT_TRUE(failures.empty()) << "size " << size << ", whole: " << failures.size() << " quads differ, e.g. "
+                                          << failures[0];
+            const std::vector<std::vector<Uint8>> backgrounds = noiseBackgrounds(twins.surfaces[0]);
+            const int bandRows = 1 + size % 19;
+            failures = compareQuads(
+                twins, 2000, 800u + size, clip, 255,
+                [&backgrounds](SDL_Surface* s, int n) {
+                    const std::vector<Uint8>& background = backgrounds[static_cast<std::size_t>(n) % backgrounds.size()];
+                    std::memcpy(s->pixels, background.data(), background.size());
+                },
+                [bandRows](SDL_Surface* s, const Quad& q, Rgba c) {
+                    for (int row = -1; row <= s->h; row += bandRows) {
+                        outlinePolygonRows(s, q.xs, q.ys, 4, outlinePixel(s, c), row, row + bandRows - 1);
+                    }
+                },
+                [](SDL_Surface* s, const Quad& q, Rgba c) { aapolygonRGBA(s, q.xs, q.ys, 4, c.r, c.g, c.b, c.a); },
+                size);
+            EXPECT_TRUE(failures.empty()) << "size " << size << ", bands of " << bandRows << ": " << failures.size()
+                                          << " quads differ, e.g. " << failures[0];
+        }
     }
 }

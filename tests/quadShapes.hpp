@@ -144,6 +144,11 @@ struct Twins {
             }
         }
     }
+    // 32-bit ones of the given channel masks.
+    Twins(int w, int h, Uint32 rmask, Uint32 gmask, Uint32 bmask, Uint32 amask)
+    {
+        for (SDL_Surface*& s : surfaces) s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, rmask, gmask, bmask, amask);
+    }
     ~Twins()
     {
         for (SDL_Surface* s : surfaces) SDL_FreeSurface(s);
@@ -151,12 +156,27 @@ struct Twins {
     SDL_Surface* surfaces[2];
 };
 
+// A quad of the shape within a square of size pixels (the faces of particles and of distant
+// terrain blocks), placed anywhere from just off one border to just off the other; huge ones are
+// left to the other tests, and any quad takes their turn.
+inline Quad smallQuad(Shape shape, int size, int w, int h)
+{
+    Quad q = randomQuad(shape == Shape::Huge ? Shape::AnyQuad : shape, size, size);
+    const int dx = between(-size, w), dy = between(-size, h);
+    for (int i = 0; i < 4; ++i) {
+        q.xs[i] = static_cast<int16_t>(std::clamp(q.xs[i] + dx, -32768, 32767));
+        q.ys[i] = static_cast<int16_t>(std::clamp(q.ys[i] + dy, -32768, 32767));
+    }
+    return q;
+}
+
 // Paints quads of every shape in turn, each in a random colour of the given alpha: with ours on the
 // first twin and reference on the second, both first prepared by background(surface, n). Returns the
-// first quads, up to ten, after which the twins differ.
+// first quads, up to ten, after which the twins differ. With smallSize set, the quads are smallQuads
+// of that size.
 template <class Background, class Ours, class Reference>
 std::vector<std::string> compareQuads(Twins& twins, int rounds, unsigned seed, const SDL_Rect* clip, Uint8 alpha,
-                                      Background background, Ours ours, Reference reference)
+                                      Background background, Ours ours, Reference reference, int smallSize = 0)
 {
     SDL_Surface* a = twins.surfaces[0];
     SDL_Surface* b = twins.surfaces[1];
@@ -166,7 +186,7 @@ std::vector<std::string> compareQuads(Twins& twins, int rounds, unsigned seed, c
     SDL_SetClipRect(b, clip);
     for (int n = 0; n < rounds; ++n) {
         const Shape shape = static_cast<Shape>(n % static_cast<int>(Shape::Count));
-        const Quad q = randomQuad(shape, a->w, a->h);
+        const Quad q = smallSize > 0 ? smallQuad(shape, smallSize, a->w, a->h) : randomQuad(shape, a->w, a->h);
         const Rgba colour{static_cast<Uint8>(between(0, 255)), static_cast<Uint8>(between(0, 255)),
                           static_cast<Uint8>(between(0, 255)), alpha};
         background(a, n);

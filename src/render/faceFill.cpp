@@ -44,6 +44,40 @@ void streamSpan(Uint32* span, int count, Uint32 pixel)
 }
 #endif
 
+// 32-bit spans of at most this many pixels are written in line: up to here a call into the C
+// library costs more than the stores (the faces of terrain blocks and particles are all such).
+constexpr int inlineSpanPixels = 64;
+
+// Writes pixel over count 32-bit pixels from span on, for count up to inlineSpanPixels, in stores
+// of four pixels, the last one ending on the span's last pixel and overlapping its forerunner.
+inline void writeShortSpan(Uint32* span, int count, Uint32 pixel)
+{
+#if defined(__SSE2__)
+    if (count >= 4) {
+        const __m128i four = _mm_set1_epi32(static_cast<int>(pixel));
+        for (int i = 0; i + 4 < count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(span + i), four);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(span + count - 4), four);
+        return;
+    }
+#endif
+    for (int i = 0; i < count; ++i) span[i] = pixel;
+}
+
+// Writes pixel over count 32-bit pixels from span on, a row within the clip rectangle.
+void writeSpan32(Uint32* span, int count, Uint32 pixel, bool inCache)
+{
+    if (count <= inlineSpanPixels) {
+        writeShortSpan(span, count, pixel);
+#if defined(__SSE2__)
+    } else if (!inCache && count * 4 >= streamSpanBytes) {
+        streamSpan(span, count, pixel);
+#endif
+    } else {
+        // The C library's wide fill is the fastest 32-bit fill at hand for long spans.
+        std::wmemset(reinterpret_cast<wchar_t*>(span), static_cast<wchar_t>(pixel), static_cast<std::size_t>(count));
+    }
+}
+
 // Writes pixel over [xa, xb] of row y; the span is already within the clip rectangle. inCache: the
 // row is in the cache, where plain stores are the faster; else wide spans go past the caches.
 void writeSpan(SDL_Surface* surface, int xa, int xb, int y, Uint32 pixel, bool inCache)
@@ -51,21 +85,9 @@ void writeSpan(SDL_Surface* surface, int xa, int xb, int y, Uint32 pixel, bool i
     Uint8* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
     const int count = xb - xa + 1;
     switch (surface->format->BytesPerPixel) {
-    case 4: {
-        Uint32* span = reinterpret_cast<Uint32*>(row) + xa;
-        if (count < 16) {
-            // The small faces of particles: a call costs more than the stores.
-            for (int i = 0; i < count; ++i) span[i] = pixel;
-#if defined(__SSE2__)
-        } else if (!inCache && count * 4 >= streamSpanBytes) {
-            streamSpan(span, count, pixel);
-#endif
-        } else {
-            // The C library's wide fill is the fastest 32-bit fill at hand for long spans.
-            std::wmemset(reinterpret_cast<wchar_t*>(span), static_cast<wchar_t>(pixel), static_cast<std::size_t>(count));
-        }
+    case 4:
+        writeSpan32(reinterpret_cast<Uint32*>(row) + xa, count, pixel, inCache);
         break;
-    }
     case 2:
         std::fill_n(reinterpret_cast<Uint16*>(row) + xa, count, static_cast<Uint16>(pixel));
         break;
@@ -90,6 +112,21 @@ void writeRows(SDL_Surface* surface, int xa, int xb, int top, int bottom, Uint32
     constexpr int narrowBytes = 512;   // wider runs are streamed well enough without help
     const int bpp = surface->format->BytesPerPixel;
     const bool ask = !inCache && (xb - xa + 1) * bpp <= narrowBytes;
+    if (bpp == 4 && !ask) {
+        // The spans of a rectangle are one width one pitch apart: the row's place is only stepped.
+        Uint8* row = static_cast<Uint8*>(surface->pixels) + top * surface->pitch + xa * 4;
+        const int count = xb - xa + 1;
+        if (count <= inlineSpanPixels) {
+            for (int y = top; y <= bottom; ++y, row += surface->pitch) {
+                writeShortSpan(reinterpret_cast<Uint32*>(row), count, pixel);
+            }
+        } else {
+            for (int y = top; y <= bottom; ++y, row += surface->pitch) {
+                writeSpan32(reinterpret_cast<Uint32*>(row), count, pixel, inCache);
+            }
+        }
+        return;
+    }
     for (int y = top; y <= bottom; ++y) {
         if (ask && y + rowsAhead <= bottom) {
             const char* row = static_cast<const char*>(surface->pixels) + (y + rowsAhead) * surface->pitch;
@@ -224,6 +261,8 @@ void fillRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n,
         if (locked) SDL_UnlockSurface(surface);
         return;
     }
+    Uint8* const pixels = static_cast<Uint8*>(surface->pixels);
+    const bool thirtyTwo = surface->format->BytesPerPixel == 4;
     for (int y = top; y <= bottom; ++y) {
         // Edges own their upper end but not their lower one, except on the polygon's last row.
         int ints[maxCorners];
@@ -244,7 +283,13 @@ void fillRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n,
             int xb = roundFixed(ints[i + 1] - 1);
             if (xa > xb) std::swap(xa, xb);
             if (xb < left || xa > right) continue;
-            writeSpan(surface, std::max(xa, left), std::min(xb, right), y, pixel, inCache);
+            xa = std::max(xa, left);
+            xb = std::min(xb, right);
+            if (thirtyTwo) {
+                writeSpan32(reinterpret_cast<Uint32*>(pixels + y * surface->pitch) + xa, xb - xa + 1, pixel, inCache);
+            } else {
+                writeSpan(surface, xa, xb, y, pixel, inCache);
+            }
         }
     }
     if (locked) SDL_UnlockSurface(surface);

@@ -20,6 +20,36 @@ struct Pen {
     Uint32 colour;   // mapped, without its alpha bits
 };
 
+// The pixel layout an outline is painted in: SDL's usual 32-bit ones, known when the code is built
+// (the masks and shifts become constants in the blend), or whatever the surface's format says.
+enum class Layout { Any, Xrgb, Argb };
+
+struct Masks {
+    Uint32 rmask, gmask, bmask, amask;
+    int rshift, gshift, bshift, ashift;
+};
+
+constexpr Masks xrgbMasks{0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0, 16, 8, 0, 0};
+constexpr Masks argbMasks{0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u, 16, 8, 0, 24};
+
+template <Layout L>
+Masks masksOf(const Pen& pen)
+{
+    if constexpr (L == Layout::Xrgb) {
+        return xrgbMasks;
+    } else if constexpr (L == Layout::Argb) {
+        return argbMasks;
+    } else {
+        return Masks{pen.rmask, pen.gmask, pen.bmask, pen.amask, pen.rshift, pen.gshift, pen.bshift, pen.ashift};
+    }
+}
+
+bool sameMasks(const SDL_PixelFormat* f, const Masks& m)
+{
+    return f->Rmask == m.rmask && f->Gmask == m.gmask && f->Bmask == m.bmask && f->Amask == m.amask &&
+           f->Rshift == m.rshift && f->Gshift == m.gshift && f->Bshift == m.bshift && f->Ashift == m.ashift;
+}
+
 const auto raisedAlpha = [] {
     std::array<Uint32, 256> table{};
     for (int a = 0; a < 256; ++a) table[a] = static_cast<Uint32>(std::sqrt(static_cast<double>(a) * 255.0));
@@ -28,12 +58,15 @@ const auto raisedAlpha = [] {
 
 // SDL_gfx's pixel: a clip test, then the mapped colour over the old one by alpha, each channel
 // moved by the difference times alpha over 256, in unsigned 32-bit arithmetic.
-void put(const Pen& pen, int x, int y, Uint32 alpha)
+// In line in the edges' loops: a call costs as much as the clip tests and the blend together.
+template <Layout L>
+[[gnu::always_inline]] inline void put(const Pen& pen, int x, int y, Uint32 alpha)
 {
     if (x < pen.left || x > pen.right || y < pen.top || y > pen.bottom) return;
     if (y < pen.firstRow || y > pen.lastRow) return;
+    const Masks m = masksOf<L>(pen);
     Uint32* p = pen.pixels + y * pen.pitch + x;
-    const Uint32 colour = pen.colour | ((alpha << pen.ashift) & pen.amask);
+    const Uint32 colour = pen.colour | ((alpha << m.ashift) & m.amask);
     if (alpha == 255) {
         *p = colour;
         return;
@@ -42,16 +75,17 @@ void put(const Pen& pen, int x, int y, Uint32 alpha)
     auto blend = [&](Uint32 mask, int shift) {
         return ((dc & mask) + (((((colour & mask) - (dc & mask)) >> shift) * alpha >> 8) << shift)) & mask;
     };
-    Uint32 out = blend(pen.rmask, pen.rshift) | blend(pen.gmask, pen.gshift) | blend(pen.bmask, pen.bshift);
+    Uint32 out = blend(m.rmask, m.rshift) | blend(m.gmask, m.gshift) | blend(m.bmask, m.bshift);
     // SDL_gfx raises the surface's own alpha: the old one, or-ed with sqrt(alpha * 255).
-    if (pen.amask != 0) out |= (dc & pen.amask) | ((raisedAlpha[alpha] << pen.ashift) & pen.amask);
+    if (m.amask != 0) out |= (dc & m.amask) | ((raisedAlpha[alpha] << m.ashift) & m.amask);
     *p = out;
 }
 
 // A pixel of an opaque colour at weight out of 255, as SDL_gfx weighs it.
-void putWeighted(const Pen& pen, int x, int y, Uint32 weight)
+template <Layout L>
+[[gnu::always_inline]] inline void putWeighted(const Pen& pen, int x, int y, Uint32 weight)
 {
-    put(pen, x, y, (255 * weight) >> 8);
+    put<L>(pen, x, y, (255 * weight) >> 8);
 }
 
 // Opaque run of rows y1 to y2 of column x, both included, clipped.
@@ -134,8 +168,12 @@ int carries(int steps, Uint32 erradj)
 }
 
 // One edge, without its end point: Wu's line with 8-bit weights from a 32-bit error accumulator.
+template <Layout L>
 void edge(const Pen& pen, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2)
 {
+    // Every pixel of an edge lies within its rows, clipped or not (the clip moves an end along the
+    // edge), so an edge wholly above or below the rows painted paints nothing.
+    if (std::max(y1, y2) < pen.firstRow || std::min(y1, y2) > pen.lastRow) return;
     if (!clipLine(pen, x1, y1, x2, y2)) return;
     int xx0 = x1, yy0 = y1, xx1 = x2, yy1 = y2;
     if (yy0 > yy1) {
@@ -153,7 +191,7 @@ void edge(const Pen& pen, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2)
         if (dy > 0) {
             vline(pen, x1, yy0, yy0 + dy);
         } else {
-            put(pen, x1, y1, 255);
+            put<L>(pen, x1, y1, 255);
         }
         return;
     }
@@ -162,7 +200,7 @@ void edge(const Pen& pen, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2)
         return;
     }
     // The first pixel lies on the line itself and gets the full colour.
-    put(pen, x1, y1, 255);
+    put<L>(pen, x1, y1, 255);
     Uint32 erracc = 0;
     if (dy > dx) {
         const Uint32 erradj = ((static_cast<Uint32>(dx) << 16) / static_cast<Uint32>(dy)) << 16;
@@ -184,8 +222,8 @@ void edge(const Pen& pen, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2)
             }
             ++yy0;
             const Uint32 wgt = (erracc >> 24) & 255;
-            putWeighted(pen, xx0, yy0, 255 - wgt);
-            putWeighted(pen, x0pxdir, yy0, wgt);
+            putWeighted<L>(pen, xx0, yy0, 255 - wgt);
+            putWeighted<L>(pen, x0pxdir, yy0, wgt);
         }
     } else {
         const Uint32 erradj = ((static_cast<Uint32>(dy) << 16) / static_cast<Uint32>(dx)) << 16;
@@ -214,10 +252,18 @@ void edge(const Pen& pen, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2)
             }
             xx0 += xdir;
             const Uint32 wgt = (erracc >> 24) & 255;
-            putWeighted(pen, xx0, yy0, 255 - wgt);
-            putWeighted(pen, xx0, y0p1, wgt);
+            putWeighted<L>(pen, xx0, yy0, 255 - wgt);
+            putWeighted<L>(pen, xx0, y0p1, wgt);
         }
     }
+}
+
+// Every edge of the polygon, each without its end point, in SDL_gfx's order.
+template <Layout L>
+void edges(const Pen& pen, const int16_t* xs, const int16_t* ys, int n)
+{
+    for (int i = 1; i < n; ++i) edge<L>(pen, xs[i - 1], ys[i - 1], xs[i], ys[i]);
+    edge<L>(pen, xs[n - 1], ys[n - 1], xs[0], ys[0]);
 }
 
 // The fast path takes 32-bit pixels with whole 8-bit channels.
@@ -257,6 +303,9 @@ void outlinePolygonRows(SDL_Surface* surface, const int16_t* xs, const int16_t* 
     if (surface == nullptr || xs == nullptr || ys == nullptr || n < 3) return;
     const SDL_Rect& clip = surface->clip_rect;
     if (clip.w == 0 || clip.h == 0) return;
+    // A band that the outline's rows do not reach, such as the row of margin a face is recorded with.
+    const auto [minY, maxY] = std::minmax_element(ys, ys + n);
+    if (*maxY < firstRow || *minY > lastRow) return;
     const bool locked = SDL_MUSTLOCK(surface);
     if (locked && SDL_LockSurface(surface) != 0) return;
     const SDL_PixelFormat* f = surface->format;
@@ -277,7 +326,12 @@ void outlinePolygonRows(SDL_Surface* surface, const int16_t* xs, const int16_t* 
                   f->Bshift,
                   f->Ashift,
                   pixel};
-    for (int i = 1; i < n; ++i) edge(pen, xs[i - 1], ys[i - 1], xs[i], ys[i]);
-    edge(pen, xs[n - 1], ys[n - 1], xs[0], ys[0]);
+    if (sameMasks(f, argbMasks)) {
+        edges<Layout::Argb>(pen, xs, ys, n);
+    } else if (sameMasks(f, xrgbMasks)) {
+        edges<Layout::Xrgb>(pen, xs, ys, n);
+    } else {
+        edges<Layout::Any>(pen, xs, ys, n);
+    }
     if (locked) SDL_UnlockSurface(surface);
 }
