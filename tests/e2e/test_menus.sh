@@ -20,13 +20,22 @@ white_runs() {
          END { if (first == "") print "none"; else print first, end }'
 }
 
-# knob_x NAME J: centre of slider J's knob, read 10 pixels below its line (where the line is not).
+# knob_x NAME J: centre of slider J's knob, read 8 and 12 pixels below its line (where neither the
+# line nor a label is), from the wider of the two runs: unhindered, the row nearer the line is the
+# wider, and a falling cube in front of the knob that shifts one row's centre also cuts that row
+# short, so the other one is taken.
 knob_x() {
-  local y=$(((25 + 13 * $2) * SCREEN_H / 100 + 10)) run
-  run=$(white_runs "$1" "$y" 20)
-  [ "$run" = "none" ] && { echo none; return; }
-  set -- $run
-  echo $((($1 + $2) / 2))
+  local line=$(((25 + 13 * $2) * SCREEN_H / 100)) y run first end best="none" widest=-1
+  for y in $((line + 8)) $((line + 12)); do
+    run=$(white_runs "$1" "$y" 20)
+    [ "$run" = "none" ] && continue
+    read -r first end <<<"$run"
+    if [ $((end - first)) -gt "$widest" ]; then
+      widest=$((end - first))
+      best=$(((first + end) / 2))
+    fi
+  done
+  echo "$best"
 }
 
 # expected_knob J VALUE: where the game puts slider J's knob for VALUE.
