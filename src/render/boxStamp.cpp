@@ -71,11 +71,6 @@ struct Grid {
     }
 };
 
-int roundFixed(int v)
-{
-    return (v >> 16) + ((v & 32768) >> 15);
-}
-
 // What fillPolygon fills of four corners that lie well within the clip rectangle.
 void gatherFill(Grid& g, const int* xs, const int* ys)
 {
@@ -93,31 +88,10 @@ void gatherFill(Grid& g, const int* xs, const int* ys)
         }
         return;
     }
-    struct Edge {
-        int x1, y1, x2, y2;
-    };
-    Edge edges[4];
-    int edgeCount = 0;
-    for (int i = 0; i < 4; ++i) {
-        const int j = i == 0 ? 3 : i - 1;
-        if (ys[j] < ys[i]) {
-            edges[edgeCount++] = Edge{xs[j], ys[j], xs[i], ys[i]};
-        } else if (ys[j] > ys[i]) {
-            edges[edgeCount++] = Edge{xs[i], ys[i], xs[j], ys[j]};
-        }
-    }
+    const FillEdges edges = fillEdges(sx, sy, 4);
     for (int y = miny; y <= maxy; ++y) {
-        int ints[4];
-        int count = 0;
-        for (int e = 0; e < edgeCount; ++e) {
-            const Edge& d = edges[e];
-            if ((y >= d.y1 && y < d.y2) || (y == maxy && y > d.y1 && y <= d.y2)) {
-                const int at = ((65536 * (y - d.y1)) / (d.y2 - d.y1)) * (d.x2 - d.x1) + 65536 * d.x1;
-                int k = count++;
-                for (; k > 0 && ints[k - 1] > at; --k) ints[k] = ints[k - 1];
-                ints[k] = at;
-            }
-        }
+        int ints[FillEdges::maxCorners];
+        const int count = rowCrossings(edges, y, ints);
         for (int i = 0; i + 1 < count; i += 2) {
             int xa = roundFixed(ints[i] + 1);
             int xb = roundFixed(ints[i + 1] - 1);

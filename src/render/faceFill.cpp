@@ -14,18 +14,7 @@ static_assert(sizeof(wchar_t) == sizeof(Uint32), "spans of 32-bit pixels are fil
 
 namespace {
 
-constexpr int maxCorners = 8;
-
-// A non-horizontal edge, stored from its upper corner (y1 < y2).
-struct Edge {
-    int x1, y1, x2, y2;
-};
-
-// SDL_gfx rounds a 16.16 value half up.
-int roundFixed(int v)
-{
-    return (v >> 16) + ((v & 32768) >> 15);
-}
+constexpr int maxCorners = FillEdges::maxCorners;
 
 #if defined(__SSE2__)
 // Writes pixel over count 32-bit pixels from span on: plain stores up to the first whole cache
@@ -221,6 +210,23 @@ void fillPolygonRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys,
     fillRows(surface, xs, ys, n, pixel, firstRow, lastRow, true);
 }
 
+FillEdges fillEdges(const int16_t* xs, const int16_t* ys, int n)
+{
+    FillEdges e;
+    e.miny = e.maxy = ys[0];
+    for (int i = 0; i < n; ++i) {
+        e.miny = std::min(e.miny, int(ys[i]));
+        e.maxy = std::max(e.maxy, int(ys[i]));
+        const int j = i == 0 ? n - 1 : i - 1;
+        if (ys[j] < ys[i]) {
+            e.edges[e.count++] = FillEdges::Edge{xs[j], ys[j], xs[i], ys[i]};
+        } else if (ys[j] > ys[i]) {
+            e.edges[e.count++] = FillEdges::Edge{xs[i], ys[i], xs[j], ys[j]};
+        }
+    }
+    return e;
+}
+
 namespace {
 
 // The fast fill of rows [firstRow, lastRow] of the polygon, which fillTakesRows takes.
@@ -230,19 +236,8 @@ void fillRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n,
     const SDL_Rect& clip = surface->clip_rect;
     if (clip.w == 0 || clip.h == 0) return;
 
-    int miny = ys[0], maxy = ys[0];
-    Edge edges[maxCorners];
-    int edgeCount = 0;
-    for (int i = 0; i < n; ++i) {
-        miny = std::min(miny, int(ys[i]));
-        maxy = std::max(maxy, int(ys[i]));
-        const int j = i == 0 ? n - 1 : i - 1;
-        if (ys[j] < ys[i]) {
-            edges[edgeCount++] = Edge{xs[j], ys[j], xs[i], ys[i]};
-        } else if (ys[j] > ys[i]) {
-            edges[edgeCount++] = Edge{xs[i], ys[i], xs[j], ys[j]};
-        }
-    }
+    const FillEdges edges = fillEdges(xs, ys, n);
+    const int miny = edges.miny, maxy = edges.maxy;
     const int left = clip.x, right = clip.x + clip.w - 1;
     // Each row's spans follow from the corners alone, so painting some rows paints them as a whole
     // fill would.
@@ -264,18 +259,8 @@ void fillRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, int n,
     Uint8* const pixels = static_cast<Uint8*>(surface->pixels);
     const bool thirtyTwo = surface->format->BytesPerPixel == 4;
     for (int y = top; y <= bottom; ++y) {
-        // Edges own their upper end but not their lower one, except on the polygon's last row.
         int ints[maxCorners];
-        int count = 0;
-        for (int e = 0; e < edgeCount; ++e) {
-            const Edge& d = edges[e];
-            if ((y >= d.y1 && y < d.y2) || (y == maxy && y > d.y1 && y <= d.y2)) {
-                const int at = ((65536 * (y - d.y1)) / (d.y2 - d.y1)) * (d.x2 - d.x1) + 65536 * d.x1;
-                int k = count++;
-                for (; k > 0 && ints[k - 1] > at; --k) ints[k] = ints[k - 1];
-                ints[k] = at;
-            }
-        }
+        const int count = rowCrossings(edges, y, ints);
         for (int i = 0; i + 1 < count; i += 2) {
             // Spans start just right of one crossing and end just left of the next; when the
             // two meet on a half pixel they cross over and the span covers both pixels.

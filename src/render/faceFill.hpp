@@ -30,6 +30,41 @@ void fillRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 
 // Makes every fill written so far visible to other threads and processes; the streaming stores
 // are weakly ordered, seen in order only by the thread that wrote them. Call before a frame is shown.
 void finishFills();
+// A polygon's edges as the span fill walks them, each stored from its upper corner (y1 < y2), the
+// level ones left out, and its rows.
+struct FillEdges {
+    static constexpr int maxCorners = 8;
+    struct Edge {
+        int x1, y1, x2, y2;
+    };
+    Edge edges[maxCorners];
+    int count = 0;
+    int miny = 0, maxy = 0;
+};
+// The edges of n corners, n at most FillEdges::maxCorners.
+FillEdges fillEdges(const int16_t* xs, const int16_t* ys, int n);
+// Where row y crosses the edges, in 16.16 fixed point and ascending, as SDL_gfx works them out (an
+// edge owns its upper end but not its lower one, except on the polygon's last row); their count.
+// ints has room for FillEdges::maxCorners.
+inline int rowCrossings(const FillEdges& edges, int y, int* ints)
+{
+    int count = 0;
+    for (int e = 0; e < edges.count; ++e) {
+        const FillEdges::Edge& d = edges.edges[e];
+        if ((y >= d.y1 && y < d.y2) || (y == edges.maxy && y > d.y1 && y <= d.y2)) {
+            const int at = ((65536 * (y - d.y1)) / (d.y2 - d.y1)) * (d.x2 - d.x1) + 65536 * d.x1;
+            int k = count++;
+            for (; k > 0 && ints[k - 1] > at; --k) ints[k] = ints[k - 1];
+            ints[k] = at;
+        }
+    }
+    return count;
+}
+// A 16.16 value rounded half up, as SDL_gfx rounds the ends of its spans.
+inline int roundFixed(int v)
+{
+    return (v >> 16) + ((v & 32768) >> 15);
+}
 // Whether the four corners are an upright rectangle, its edges alternately level and upright.
 bool isUprightRectangle(const int16_t* xs, const int16_t* ys);
 // For the corners of an upright rectangle that fillTakesRows takes: the columns [x0, x1] and rows
