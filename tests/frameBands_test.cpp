@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "quadShapes.hpp"
+#include "render/faceFill.hpp"
 #include "render/frameBands.hpp"
 
 namespace {
@@ -244,4 +245,80 @@ TEST(FrameBands, OnlyFramesOfMoreThanTheSizeSetArePaintedApart)
     }
     frameBands.bandBytes = gameBandBytes;
     frameBands.apartFrameBytes = gameApartFrameBytes;
+}
+
+TEST(FrameBands, AKeptFrameIsPaintedOverWhatTheLastOneLeftAsIfClearedWhole)
+{
+    // Frames in turn on a surface that keeps them, each against the same frame painted at once over
+    // noise. The steps change what the record of the last frame must tell (with no paints before
+    // them, only what they note shows what is to be cleared): paints after the bands noted, a clear
+    // of another colour, a paint through the bands' calls between frames, memory made anew where
+    // the surface was, a clear that leaves a column, a surface that does not keep its frames.
+    enum class Step { Frame, NotedAfter, OtherClear, PaintBetween, MemoryAnew, ClearShort, NotKept };
+    struct Case {
+        Step step;
+        int count;        // paints after the clear
+        bool overRecord;   // whether the frame is painted over the record of the last one
+    };
+    const Case steps[] = {
+        {Step::Frame, 200, false},       {Step::Frame, 30, true},        {Step::Frame, 300, true},
+        {Step::NotedAfter, 0, true},     {Step::Frame, 0, true},        {Step::OtherClear, 60, true},
+        {Step::Frame, 0, true},          {Step::PaintBetween, 50, true}, {Step::Frame, 5, true},
+        {Step::MemoryAnew, 80, false},   {Step::Frame, 80, true},        {Step::ClearShort, 70, false},
+        {Step::Frame, 70, false},        {Step::Frame, 0, true},         {Step::NotKept, 90, false},
+        {Step::Frame, 90, false},        {Step::Frame, 120, true},
+    };
+    const int gameBandBytes = frameBands.bandBytes;
+    for (const int bandRows : {1, 3, 4, 16, 64}) {
+        PaddedSurface kept(211, 97, 20, false), atOnce(211, 97, 20, false);
+        SDL_Surface* k = kept.surface;
+        frameBands.bandBytes = bandRows * k->pitch;
+        forgetFrames();
+        Rgba clearColour{40, 0, 0, 255};
+        for (std::size_t n = 0; n < std::size(steps); ++n) {
+            const Case& c = steps[n];
+            const std::string what = "step " + std::to_string(n) + ", bands of " + std::to_string(bandRows) + " rows";
+            frameBands.keepsFrames = c.step != Step::NotKept;
+            if (c.step == Step::OtherClear) clearColour = Rgba{0, 90, 40, 255};
+            // Painted between frames, it is painted over by the clear on both.
+            if (c.step == Step::PaintBetween) paintRectangle(k, 100, 180, 20, 60, SDL_MapRGB(k->format, 9, 9, 9));
+            if (c.step == Step::MemoryAnew) std::fill(kept.memory.begin(), kept.memory.end(), Uint8{0});
+            std::vector<Paint> paints = randomFrame(c.count, 211, 97, static_cast<unsigned>(31 + n), Shape::Flat);
+            Paint clear{};
+            clear.rectangle = true;
+            clear.colour = clearColour;
+            clear.q.xs[0] = static_cast<int16_t>(c.step == Step::ClearShort ? 1 : 0), clear.q.xs[1] = 210;
+            clear.q.ys[0] = 0, clear.q.ys[1] = 96;
+            paints.insert(paints.begin(), clear);
+            for (std::size_t i = 0; i < atOnce.memory.size(); ++i) atOnce.memory[i] = static_cast<Uint8>(i * 37 ^ (i >> 7));
+            // The padding holds what the atOnce twin has there, as both keep it.
+            for (int y = 0; y < 97; ++y) {
+                std::copy_n(atOnce.memory.begin() + y * k->pitch + 211 * 4, 20, kept.memory.begin() + y * k->pitch + 211 * 4);
+            }
+            if (c.step == Step::ClearShort) {
+                // What the clear leaves of the column is the same on both.
+                for (int y = 0; y < 97; ++y) std::copy_n(kept.memory.begin() + y * k->pitch, 4, atOnce.memory.begin() + y * k->pitch);
+            }
+            paintAll(atOnce.surface, paints);
+            beginFrameBands(k);
+            paintAll(k, paints);
+            ASSERT_FALSE(frameBands.whole) << what;
+            paintFrameBands();
+            if (c.step == Step::NotedAfter) {
+                const Uint32 noted = SDL_MapRGB(k->format, 200, 200, 0);
+                for (SDL_Surface* s : {k, atOnce.surface}) fillRectangle(s, 150, 230, 80, 120, noted);
+                notePaint(k, 150, 230, 80, 120);
+            }
+            EXPECT_EQ(frameBands.keptBands > 0, c.overRecord) << what;
+            int rows = 1;   // bands are a power of two rows high
+            while (rows * 2 <= bandRows) rows *= 2;
+            if (c.overRecord) {
+                EXPECT_EQ(frameBands.keptBands, (97 + rows - 1) / rows) << what;
+            }
+            EXPECT_TRUE(kept.memory == atOnce.memory) << what;
+        }
+    }
+    frameBands.bandBytes = gameBandBytes;
+    frameBands.keepsFrames = false;
+    forgetFrames();
 }

@@ -20,6 +20,7 @@
 #include "app/shell.hpp"
 #include "base/display.hpp"
 #include "persist/saveFile.hpp"
+#include "render/frameBands.hpp"
 #include "ui/mainMenu.hpp"
 #include "ui/menu.hpp"
 #include "ui/pauseMenu.hpp"
@@ -226,6 +227,7 @@ int main(int argc, char** argv)
     display.screen = screen;
     display.backgroundColour = SDL_MapRGB(screen->format, 40, 0, 0);
     shell.keyState = run.keys;
+    frameBands.keepsFrames = true;   // as on the game's own screen: each frame is painted over the last
     std::srand(20261221);
     resetMenuBackdrop();
     shell.currentScreen = ScreenId::MainMenu;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "render/faceFill.hpp"
+#include "render/frameBands.hpp"
 
 namespace {
 
@@ -129,6 +130,7 @@ void closeWayland()
         wrapper = nullptr;
     }
     closeWaylandBuffers();
+    forgetFrames();   // new buffers may come where these were
     present.wayland = false;
 }
 
@@ -240,6 +242,7 @@ SDL_Surface* beginFrame(SDL_Surface* videoSurface)
     // SDL 2 makes a new framebuffer when the window changes; the wrapper follows it.
     if (present.wrapper == nullptr || wrapperOutdated(present.wrapper->pixels, present.wrapper->pitch, frame->pixels, frame->pitch)) {
         if (present.wrapper != nullptr) SDL_FreeSurface(present.wrapper);
+        forgetFrames();   // a new framebuffer holds none of the frames drawn so far
         const SDL_PixelFormat& v = *videoSurface->format;
         present.wrapper = SDL_CreateRGBSurfaceFrom(frame->pixels, frame->w, frame->h, v.BitsPerPixel, frame->pitch,
                                                    v.Rmask, v.Gmask, v.Bmask, 0);

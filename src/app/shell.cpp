@@ -186,6 +186,8 @@ int runGame()
     // sdl12-compat fills through SDL 2, which streams whole cache lines and beats the game's own
     // fill at a whole screen; classic SDL's fill is the slower one.
     shell.clearThroughSdl = onSdl12Compat();
+    // Nothing but the game paints its screens, which hold each frame until the next.
+    frameBands.keepsFrames = true;
     shell.keyState = SDL_GetKeyState(nullptr);
     resetMenuBackdrop();
     shell.currentScreen = ScreenId::MainMenu;
@@ -296,6 +298,8 @@ void routeEvent(const SDL_Event& event)
 void clearScreen(Uint32 pixel)
 {
     if (display.screen == nullptr) return;
+    // A screen cleared here is no longer the play frame its record describes.
+    forgetFrames();
     if (shell.clearThroughSdl) {
         SDL_FillRect(display.screen, nullptr, pixel);
     } else {

@@ -181,7 +181,7 @@ Stamp buildStamp(uint64_t key, const int16_t (*xs)[4], const int16_t (*ys)[4], i
         for (int i = 1; i < 4; ++i) gatherEdge(grid, lx[i - 1], ly[i - 1], lx[i], ly[i]);
         gatherEdge(grid, lx[3], ly[3], lx[0], ly[0]);
     }
-    Stamp s{key, static_cast<uint32_t>(boxStamps.ops.size()), 0, !grid.overflow, 0, 0};
+    Stamp s{key, static_cast<uint32_t>(boxStamps.ops.size()), 0, !grid.overflow, 0, 0, 0, 0};
     if (!s.usable) return s;
     bool any = false;
     for (int y = 0; y < gridSize; ++y) {
@@ -189,16 +189,19 @@ Stamp buildStamp(uint64_t key, const int16_t (*xs)[4], const int16_t (*ys)[4], i
         bool inRow = false;
         for (int x = 0; x < gridSize; ++x) {
             const int8_t dx = static_cast<int8_t>(x - gridOrigin);
+            int end = x;
             if (grid.opaque[y][x]) {
-                int end = x;
                 while (end + 1 < gridSize && grid.opaque[y][end + 1]) ++end;
                 boxStamps.ops.push_back(StampOp{dx, dy, static_cast<uint8_t>(end - x + 1), true});
-                x = end;
-                inRow = true;
-                continue;
+            } else {
+                for (int k = 0; k < grid.count[y][x]; ++k) boxStamps.ops.push_back(StampOp{dx, dy, grid.alphas[y][x][k], false});
+                if (grid.count[y][x] == 0) continue;
             }
-            for (int k = 0; k < grid.count[y][x]; ++k) boxStamps.ops.push_back(StampOp{dx, dy, grid.alphas[y][x][k], false});
-            inRow = inRow || grid.count[y][x] > 0;
+            const int8_t endX = static_cast<int8_t>(end - gridOrigin);
+            s.left = any || inRow ? std::min(s.left, dx) : dx;
+            s.right = any || inRow ? std::max(s.right, endX) : endX;
+            x = end;
+            inRow = true;
         }
         if (inRow) {
             if (!any) s.top = dy;
@@ -332,7 +335,7 @@ bool paintStamp(int32_t index, int originX, int originY, Rgba colour)
     p.painter = paintStampRows;
     p.item = s.first;
     p.left = s.count;
-    paintOwn(surface, p, originY + s.top, originY + s.bottom);
+    paintOwn(surface, p, originX + s.left, originX + s.right, originY + s.top, originY + s.bottom);
     return true;
 }
 

@@ -22,6 +22,7 @@ struct Stamp {
     uint16_t count;
     bool usable;       // false for a shape a stamp cannot hold, which is painted face by face
     int8_t top, bottom;   // its rows from the first corner's
+    int8_t left, right;   // its columns from the first corner's
 };
 
 struct BoxStamps {

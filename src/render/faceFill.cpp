@@ -16,11 +16,11 @@ namespace {
 
 constexpr int maxCorners = FillEdges::maxCorners;
 
-#if defined(__SSE2__)
-// Writes pixel over count 32-bit pixels from span on: plain stores up to the first whole cache
-// line, streaming stores over the whole lines, plain stores over the rest.
+}  // namespace
+
 void streamSpan(Uint32* span, int count, Uint32 pixel)
 {
+#if defined(__SSE2__)
     for (; count > 0 && (reinterpret_cast<std::uintptr_t>(span) & 63) != 0; --count) *span++ = pixel;
     const __m128i four = _mm_set1_epi32(static_cast<int>(pixel));
     for (; count >= 16; count -= 16, span += 16) {
@@ -29,9 +29,11 @@ void streamSpan(Uint32* span, int count, Uint32 pixel)
         _mm_stream_si128(reinterpret_cast<__m128i*>(span + 8), four);
         _mm_stream_si128(reinterpret_cast<__m128i*>(span + 12), four);
     }
+#endif
     for (; count > 0; --count) *span++ = pixel;
 }
-#endif
+
+namespace {
 
 // 32-bit spans of at most this many pixels are written in line: up to here a call into the C
 // library costs more than the stores (the faces of terrain blocks and particles are all such).
@@ -57,10 +59,8 @@ void writeSpan32(Uint32* span, int count, Uint32 pixel, bool inCache)
 {
     if (count <= inlineSpanPixels) {
         writeShortSpan(span, count, pixel);
-#if defined(__SSE2__)
     } else if (!inCache && count * 4 >= streamSpanBytes) {
         streamSpan(span, count, pixel);
-#endif
     } else {
         // The C library's wide fill is the fastest 32-bit fill at hand for long spans.
         std::wmemset(reinterpret_cast<wchar_t*>(span), static_cast<wchar_t>(pixel), static_cast<std::size_t>(count));

@@ -27,6 +27,8 @@ void fillPolygonRows(SDL_Surface* surface, const int16_t* xs, const int16_t* ys,
 // Fills columns [x0, x1] and rows [y0, y1], both included, within the clip rectangle, as
 // SDL_FillRect would; inCache: the rows are in the cache already, so none is asked for ahead.
 void fillRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 pixel, bool inCache = false);
+// Writes pixel over count 32-bit pixels from span on, the whole cache lines with streaming stores.
+void streamSpan(Uint32* span, int count, Uint32 pixel);
 // Makes every fill written so far visible to other threads and processes; the streaming stores
 // are weakly ordered, seen in order only by the thread that wrote them. Call before a frame is shown.
 void finishFills();

@@ -10,6 +10,7 @@
 #endif
 
 FrameBands frameBands;
+KeptFrames keptFrames;
 
 namespace {
 
@@ -112,6 +113,22 @@ void copyBand(SDL_Surface* surface, int firstRow, int lastRow)
     for (std::size_t r = 0; r < rows; ++r) streamCopy(to + r * pitch, from + r * pitch, rowBytes);
 }
 
+// The columns of the band's rows [firstRow, lastRow] that a paint of later to end, a rectangle over
+// all of those rows, fills: sorted by their first column, in frameBands.covered.
+void coverLater(const SDL_Surface* surface, const std::vector<BandPaint>& paints, const uint32_t* later,
+                const uint32_t* end, int firstRow, int lastRow)
+{
+    std::vector<std::pair<int, int>>& covered = frameBands.covered;
+    covered.clear();
+    for (; later != end; ++later) {
+        const BandPaint& p = paints[*later];
+        if (!p.rectangle || p.firstRow > firstRow || p.lastRow < lastRow) continue;
+        const int left = std::max(p.left, 0), right = std::min(p.right, surface->w - 1);
+        if (left <= right) covered.emplace_back(left, right);
+    }
+    std::sort(covered.begin(), covered.end());
+}
+
 // Paints rows [firstRow, lastRow] of the band's first paint, a rectangle over every column of them,
 // on the band painted apart, except the columns that a later rectangle of the band's paints fills
 // in all of those rows: every write there is overwritten by it, and no paint reads a pixel to write
@@ -119,28 +136,215 @@ void copyBand(SDL_Surface* surface, int firstRow, int lastRow)
 void paintFirstApart(SDL_Surface* band, const BandPaint& first, const std::vector<BandPaint>& paints,
                      const uint32_t* later, const uint32_t* end, int firstRow, int lastRow)
 {
-    std::vector<std::pair<int, int>>& covered = frameBands.covered;
-    covered.clear();
-    for (; later != end; ++later) {
-        const BandPaint& p = paints[*later];
-        if (!p.rectangle || p.firstRow > firstRow || p.lastRow < lastRow) continue;
-        const int left = std::max(p.left, 0), right = std::min(p.right, band->w - 1);
-        if (left <= right) covered.emplace_back(left, right);
-    }
-    std::sort(covered.begin(), covered.end());
+    coverLater(band, paints, later, end, firstRow, lastRow);
     int x = 0;   // the first column not yet painted or covered
-    for (const auto& [left, right] : covered) {
+    for (const auto& [left, right] : frameBands.covered) {
         if (left > x) fillRectangle(band, x, left - 1, firstRow, lastRow, first.pixel, true);
         x = std::max(x, right + 1);
     }
     if (x < band->w) fillRectangle(band, x, band->w - 1, firstRow, lastRow, first.pixel, true);
 }
 
-void record(BandPaint p, int top, int bottom)
+void record(BandPaint p, int left, int right, int top, int bottom)
 {
     p.firstRow = std::max(top, 0);
     p.lastRow = std::min(bottom, frameBands.surface->h - 1);
+    p.firstColumn = std::max(left, 0);
+    p.lastColumn = std::min(right, frameBands.surface->w - 1);
     if (p.firstRow <= p.lastRow) frameBands.paints.push_back(p);
+}
+
+bool sameShape(const KeptFrame& k, const SDL_Surface* surface)
+{
+    const SDL_PixelFormat& f = *surface->format;
+    return k.pixels == surface->pixels && k.w == surface->w && k.h == surface->h && k.pitch == surface->pitch &&
+           k.masks[0] == f.Rmask && k.masks[1] == f.Gmask && k.masks[2] == f.Bmask && k.masks[3] == f.Amask;
+}
+
+int keptIndex(const SDL_Surface* surface)
+{
+    for (std::size_t i = 0; i < keptFrames.frames.size(); ++i) {
+        if (sameShape(keptFrames.frames[i], surface)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void dropKept(int index)
+{
+    keptFrames.frames.erase(keptFrames.frames.begin() + index);
+    if (keptFrames.open == index) keptFrames.open = -1;
+    else if (keptFrames.open > index) --keptFrames.open;
+}
+
+// Sets what the tiles of tiles (kept's shape) that columns [x0, x1] and rows [y0, y1] reach hold
+// after a paint there: pixel in those it covers whole if whole is set, mixedTile in the others.
+void markTiles(const KeptFrame& kept, Uint32* tiles, int x0, int x1, int y0, int y1, bool whole, Uint32 pixel)
+{
+    constexpr int tw = KeptFrame::tileColumns, th = KeptFrame::tileRows;
+    const int t0 = x0 / tw, t1 = x1 / tw;
+    for (int r = y0 / th; r <= y1 / th; ++r) {
+        Uint32* row = tiles + static_cast<std::size_t>(r) * static_cast<std::size_t>(kept.columns);
+        const bool rowsWhole = whole && y0 <= r * th && y1 >= std::min(r * th + th - 1, kept.h - 1);
+        for (int t = t0; t <= t1; ++t) {
+            const bool covers = rowsWhole && x0 <= t * tw && x1 >= std::min(t * tw + tw - 1, kept.w - 1);
+            row[t] = covers ? pixel : KeptFrame::mixedTile;
+        }
+    }
+}
+
+// Whether the surface still holds what kept says it shows, as far as one pixel a row of tiles, of
+// the first tile of one pixel, tells: a framebuffer the system made anew where the old one was
+// holds something else.
+bool keptHolds(const KeptFrame& kept, const SDL_Surface* surface)
+{
+    if (kept.shown.empty()) return false;
+    for (int r = 0; r < kept.rows; ++r) {
+        const Uint32* row = kept.shown.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(kept.columns);
+        const Uint32* one = std::find_if(row, row + kept.columns, [](Uint32 v) { return v != KeptFrame::mixedTile; });
+        if (one == row + kept.columns) continue;
+        const Uint8* at = static_cast<const Uint8*>(surface->pixels) +
+                          static_cast<std::size_t>(r * KeptFrame::tileRows) * static_cast<std::size_t>(surface->pitch) +
+                          static_cast<std::size_t>((one - row) * KeptFrame::tileColumns) * 4;
+        Uint32 pixel;
+        std::memcpy(&pixel, at, 4);
+        if (pixel != *one) return false;
+    }
+    return true;
+}
+
+// The first tile from t on, of count, that now holds mixedTile or another pixel than before; count if none.
+int firstChange(const Uint32* now, const Uint32* before, int t, int count)
+{
+#if defined(__SSE2__)
+    const __m128i mixed = _mm_set1_epi32(static_cast<int>(KeptFrame::mixedTile));
+    for (; t + 4 <= count; t += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + t));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + t));
+        const int changed = _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(_mm_cmpeq_epi32(a, mixed),
+                                                                          _mm_andnot_si128(_mm_cmpeq_epi32(a, b), _mm_set1_epi32(-1)))));
+        if (changed != 0) return t + __builtin_ctz(static_cast<unsigned>(changed));
+    }
+#endif
+    for (; t < count; ++t) {
+        if (now[t] == KeptFrame::mixedTile || now[t] != before[t]) return t;
+    }
+    return count;
+}
+
+// Paints rows [firstRow, lastRow] of a kept frame whose clear is clear and whose paints after it in
+// the band are later to end. The columns of tiles where more than one paint shows in any of the
+// band's rows are painted in band, the surface over bandBuffer: the clear there, then every paint in
+// order, a rectangle only in those columns. On the surface only what changes is written, with
+// streaming stores, nothing read: the tiles where more than one paint shows copied from band, and
+// every other tile whose one pixel the surface does not hold yet filled with it.
+void paintKept(SDL_Surface* surface, SDL_Surface* band, const KeptFrame& kept, Uint32 clear,
+               const std::vector<BandPaint>& paints, const uint32_t* later, const uint32_t* end, int firstRow, int lastRow)
+{
+    constexpr int tw = KeptFrame::tileColumns, th = KeptFrame::tileRows;
+    constexpr Uint32 mixed = KeptFrame::mixedTile;
+    const std::size_t columns = static_cast<std::size_t>(kept.columns);
+    const Uint32* now = kept.next.data();
+    // The band's columns of tiles painted apart. A tile of one pixel among them is painted there
+    // too, and left there.
+    static std::vector<uint8_t> apartColumns;
+    apartColumns.assign(columns, 0);
+    uint8_t* __restrict apart = apartColumns.data();
+    for (int r = firstRow / th; r <= lastRow / th; ++r) {
+        const Uint32* __restrict row = now + static_cast<std::size_t>(r) * columns;
+        for (std::size_t t = 0; t < columns; ++t) apart[t] = static_cast<uint8_t>(apart[t] | (row[t] == mixed));
+    }
+    // Calls fill(x0, x1) with the columns of each run of columns of tiles painted apart that columns
+    // [left, right] reach, clipped to them.
+    const auto forEachApartRun = [&](int left, int right, auto fill) {
+        for (int t = left / tw; t <= right / tw; ++t) {
+            if (apart[t] == 0) continue;
+            int e = t;
+            while (e < right / tw && apart[e + 1] != 0) ++e;
+            fill(std::max(left, t * tw), std::min(right, e * tw + tw - 1));
+            t = e;
+        }
+    };
+    forEachApartRun(0, kept.w - 1, [&](int x0, int x1) { fillRectangle(band, x0, x1, firstRow, lastRow, clear, true); });
+    for (; later != end; ++later) {
+        const BandPaint& p = paints[*later];
+        if (!p.rectangle) {
+            paintRows(band, p, firstRow, lastRow);
+            continue;
+        }
+        const int top = std::max(p.firstRow, firstRow), bottom = std::min(p.lastRow, lastRow);
+        forEachApartRun(p.firstColumn, p.lastColumn,
+                        [&](int x0, int x1) { fillRectangle(band, x0, x1, top, bottom, p.pixel, true); });
+    }
+    const std::size_t pitch = static_cast<std::size_t>(surface->pitch);
+    Uint8* to = static_cast<Uint8*>(surface->pixels);
+    const Uint8* from = frameBands.bandBuffer.data() - static_cast<std::size_t>(firstRow) * pitch;
+    const Uint32* shown = kept.shown.empty() ? nullptr : kept.shown.data();
+    for (int r = firstRow / th; r <= lastRow / th; ++r) {
+        const Uint32* row = now + static_cast<std::size_t>(r) * columns;
+        const Uint32* before = shown != nullptr ? shown + static_cast<std::size_t>(r) * columns : nullptr;
+        const int y0 = std::max(firstRow, r * th), y1 = std::min(lastRow, r * th + th - 1);
+        for (int t = before != nullptr ? firstChange(row, before, 0, kept.columns) : 0; t < kept.columns;
+             t = before != nullptr ? firstChange(row, before, t + 1, kept.columns) : t + 1) {
+            const Uint32 v = row[t];
+            // A run of tiles alike: mixed ones, or of one pixel the surface does not hold there yet.
+            int e = t;
+            while (e + 1 < kept.columns && row[e + 1] == v && (v == mixed || before == nullptr || before[e + 1] != v)) ++e;
+            const int x0 = t * tw, count = std::min(e * tw + tw, kept.w) - x0;
+            for (int y = y0; y <= y1; ++y) {
+                const std::size_t at = static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(x0) * 4;
+                if (v == mixed) {
+                    streamCopy(to + at, from + at, static_cast<std::size_t>(count) * 4);
+                } else {
+                    streamSpan(reinterpret_cast<Uint32*>(to + at), count, v);
+                }
+            }
+            t = e;
+        }
+    }
+}
+
+// The record of the frame of paints on surface, with what the surface shows now in its shown
+// (empty if that is not known) and what the frame leaves in each tile in its next; nullptr, with
+// any record of surface dropped, unless surface keeps its frames and the frame's first paint is
+// the clear of the whole surface.
+KeptFrame* keepFrame(const SDL_Surface* surface, const std::vector<BandPaint>& paints)
+{
+    int index = keptIndex(surface);
+    const SDL_Rect& clip = surface->clip_rect;
+    const bool keeps = frameBands.keepsFrames && surface->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(surface) &&
+                       clip.x == 0 && clip.y == 0 && clip.w == surface->w && clip.h == surface->h && !paints.empty() &&
+                       paints[0].rectangle && paints[0].left <= 0 && paints[0].right >= surface->w - 1 &&
+                       paints[0].firstRow == 0 && paints[0].lastRow == surface->h - 1;
+    if (!keeps) {
+        if (index >= 0) dropKept(index);
+        return nullptr;
+    }
+    std::vector<KeptFrame>& frames = keptFrames.frames;
+    if (index < 0) {
+        constexpr std::size_t mostKept = 4;
+        if (frames.size() >= mostKept) dropKept(0);
+        KeptFrame k;
+        const SDL_PixelFormat& f = *surface->format;
+        k.pixels = surface->pixels;
+        k.w = surface->w;
+        k.h = surface->h;
+        k.pitch = surface->pitch;
+        k.masks[0] = f.Rmask, k.masks[1] = f.Gmask, k.masks[2] = f.Bmask, k.masks[3] = f.Amask;
+        k.columns = (k.w + KeptFrame::tileColumns - 1) / KeptFrame::tileColumns;
+        k.rows = (k.h + KeptFrame::tileRows - 1) / KeptFrame::tileRows;
+        frames.push_back(std::move(k));
+        index = static_cast<int>(frames.size()) - 1;
+    }
+    KeptFrame& kept = frames[static_cast<std::size_t>(index)];
+    kept.next.assign(static_cast<std::size_t>(kept.columns) * static_cast<std::size_t>(kept.rows), paints[0].pixel);
+    for (std::size_t i = 1; i < paints.size(); ++i) {
+        const BandPaint& p = paints[i];
+        if (p.firstColumn > p.lastColumn) continue;
+        markTiles(kept, kept.next.data(), p.firstColumn, p.lastColumn, p.firstRow, p.lastRow, p.rectangle, p.pixel);
+    }
+    if (!keptHolds(kept, surface)) kept.shown.clear();
+    keptFrames.open = index;
+    return &kept;
 }
 
 }  // namespace
@@ -161,8 +365,32 @@ void closeFrameBands()
     frameBands.bandBuffer = std::vector<Uint8>();
 }
 
+void notePaint(const SDL_Surface* surface, int x0, int x1, int y0, int y1)
+{
+    if (surface == nullptr || keptFrames.frames.empty()) return;
+    const int index = keptIndex(surface);
+    if (index < 0) return;
+    if (index != keptFrames.open) {
+        dropKept(index);
+        return;
+    }
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, surface->w - 1);
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, surface->h - 1);
+    KeptFrame& kept = keptFrames.frames[static_cast<std::size_t>(index)];
+    if (x0 <= x1 && y0 <= y1 && !kept.shown.empty()) markTiles(kept, kept.shown.data(), x0, x1, y0, y1, false, 0);
+}
+
+void forgetFrames()
+{
+    keptFrames.frames.clear();
+    keptFrames.open = -1;
+}
+
 void beginFrameBands(SDL_Surface* surface)
 {
+    keptFrames.open = -1;
     frameBands.surface = surface;
     frameBands.whole = false;
     frameBands.paints.clear();
@@ -173,10 +401,13 @@ void paintFrameBands()
     SDL_Surface* surface = frameBands.surface;
     frameBands.surface = nullptr;
     frameBands.bufferedBands = 0;
+    frameBands.keptBands = 0;
     if (surface == nullptr) return;
     const std::vector<BandPaint>& paints = frameBands.paints;
+    KeptFrame* kept = keepFrame(surface, paints);
     if (frameBands.whole) {
         for (const BandPaint& p : paints) paintWhole(surface, p);
+        if (kept != nullptr) std::swap(kept->shown, kept->next);
         return;
     }
     // Bands of a power of two rows, the most that fit in bandBytes, so that a row's band is a shift.
@@ -204,6 +435,15 @@ void paintFrameBands()
         const int lastRow = std::min(firstRow + rows, surface->h) - 1;
         SDL_Surface* target = surface;
         uint32_t k = start[b];
+        if (kept != nullptr) {
+            if (SDL_Surface* band = bandSurfaceFor(surface, firstRow, rows)) {
+                paintKept(surface, band, *kept, paints[0].pixel, paints, &list[k + 1], list.data() + start[b + 1], firstRow,
+                          lastRow);
+                if (!kept->shown.empty()) ++frameBands.keptBands;
+                streamed = true;
+                continue;
+            }
+        }
         if (k < start[b + 1] && bandPaintedApart(surface, paints[list[k]], firstRow, lastRow)) {
             if (SDL_Surface* band = bandSurfaceFor(surface, firstRow, rows)) {
                 target = band;
@@ -218,6 +458,7 @@ void paintFrameBands()
             streamed = true;
         }
     }
+    if (kept != nullptr) std::swap(kept->shown, kept->next);
 #if defined(__SSE2__)
     // Streaming stores are ordered with no others: the frame is whole once they are fenced.
     if (streamed) _mm_sfence();
@@ -230,6 +471,7 @@ void paintRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32
 {
     if (surface == nullptr || surface != frameBands.surface) {
         fillRectangle(surface, x0, x1, y0, y1, pixel);
+        notePaint(surface, x0, x1, y0, y1);
         return;
     }
     // The clip rectangle applies when it is painted.
@@ -238,27 +480,36 @@ void paintRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32
     p.right = x1;
     p.pixel = pixel;
     p.rectangle = true;
-    if (x0 <= x1) record(p, y0, y1);
+    if (x0 <= x1) record(p, x0, x1, y0, y1);
 }
 
-void paintOwn(SDL_Surface* surface, BandPaint p, int top, int bottom)
+void paintOwn(SDL_Surface* surface, BandPaint p, int left, int right, int top, int bottom)
 {
     if (surface == nullptr || p.painter == nullptr) return;
     if (surface != frameBands.surface) {
         p.firstRow = std::max(top, 0);
         p.lastRow = std::min(bottom, surface->h - 1);
         if (p.firstRow <= p.lastRow) p.painter(surface, p, p.firstRow, p.lastRow);
+        notePaint(surface, left, right, top, bottom);
         return;
     }
-    record(p, top, bottom);
+    record(p, left, right, top, bottom);
 }
 
 void paintFace(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, Rgba colour)
 {
     const bool outline = !fillCoversOutline(xs, ys, colour);
+    // Fills stay within the corners' rows and columns, SDL_gfx's too; an outline's anti-aliased
+    // pixels stay within them as well, and a pixel of margin on every side costs no more than a
+    // look into one more band.
+    const int left = std::min({xs[0], xs[1], xs[2], xs[3]}) - 1;
+    const int right = std::max({xs[0], xs[1], xs[2], xs[3]}) + 1;
+    const int top = std::min({ys[0], ys[1], ys[2], ys[3]}) - 1;
+    const int bottom = std::max({ys[0], ys[1], ys[2], ys[3]}) + 1;
     if (surface == nullptr || surface != frameBands.surface) {
         fillPolygon(surface, xs, ys, 4, colour);
         if (outline) outlinePolygon(surface, xs, ys, 4, colour);
+        notePaint(surface, left, right, top, bottom);
         return;
     }
     BandPaint p{};
@@ -275,7 +526,7 @@ void paintFace(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, Rgba 
         p.left = x0;
         p.right = x1;
         p.pixel = fillPixel(surface, colour);
-        record(p, y0, y1);
+        record(p, x0, x1, y0, y1);
         return;
     }
     if (!takesRows || (outline && !outlineTakesRows(surface, colour))) {
@@ -284,10 +535,5 @@ void paintFace(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, Rgba 
         p.pixel = fillPixel(surface, colour);
         if (outline) p.outlinePixel = outlinePixel(surface, colour);
     }
-    // Fills stay within the corners' rows, SDL_gfx's too; an outline's anti-aliased pixels stay
-    // within them as well, and a row of margin on either side costs no more than a look into one
-    // more band.
-    const int top = std::min({ys[0], ys[1], ys[2], ys[3]}) - 1;
-    const int bottom = std::max({ys[0], ys[1], ys[2], ys[3]}) + 1;
-    record(p, top, bottom);
+    record(p, left, right, top, bottom);
 }

@@ -12,6 +12,13 @@
 // larger than the last-level cache holds that measured cheaper than painting in place. There the
 // clear is painted only in the columns that no later rectangle fills over all of the band's rows
 // (the terrain's fronts): those would be painted over anyway.
+//
+// A surface that keeps its frames (frameBands.keepsFrames, the game's own screen) holds from one
+// frame to the next what the last frame painted there. Of a frame whose first paint clears the whole
+// surface, a record keeps which tiles of the surface hold one pixel all over, and which pixel: the
+// clear's where nothing else was painted, a rectangle's where it was the last to cover the tile.
+// The next frame is painted apart only in the tiles where more than one paint shows, and of the
+// surface only the tiles that change are written, none read.
 #include <SDL.h>
 #include <cstdint>
 #include <utility>
@@ -26,6 +33,7 @@ using BandPainter = void (*)(SDL_Surface* surface, const BandPaint& paint, int f
 // covers it, their outline; or a paint of its own kind.
 struct BandPaint {
     int16_t xs[4], ys[4];   // a face's corners
+    int firstColumn, lastColumn;   // the surface columns it may paint
     Rgba colour;            // a face's colour, for the plain calls
     int left, right;        // a rectangle's columns, both included; its rows are firstRow to lastRow
     Uint32 pixel;           // a rectangle's mapped colour, or a face's fillPixel
@@ -54,7 +62,29 @@ struct FrameBands {
     SDL_Surface* bandSurface = nullptr;   // the surface's shape over bandBuffer, its rows where the band's are
     std::vector<std::pair<int, int>> covered;   // while a band's clear is painted: columns later rectangles fill
     int bufferedBands = 0;             // of the last frame's bands, how many were painted in bandBuffer
+    bool keepsFrames = false;          // the surfaces painted on hold their last frame until the next
+    int keptBands = 0;                 // of the last frame's bands, how many were painted over a record of what the surface held
 };
+
+// A frame painted on a surface that keeps its frames, as the surface holds it, tile by tile: each
+// tile of tileColumns x tileRows pixels (cut short at the right and bottom borders) holds one pixel
+// all over, or anything (mixedTile). A tile of one pixel that is mixedTile is taken for a mixed one,
+// painted and copied as they are: it comes out the same.
+struct KeptFrame {
+    static constexpr int tileColumns = 16, tileRows = 4;   // a tile's rows are a cache line each
+    static constexpr Uint32 mixedTile = 0x01234567;
+    const void* pixels = nullptr;
+    int w = 0, h = 0, pitch = 0;
+    Uint32 masks[4] = {0, 0, 0, 0};
+    int columns = 0, rows = 0;     // tiles a row of tiles, rows of tiles
+    std::vector<Uint32> shown;   // what each tile holds, row by row; empty while that is not known
+    std::vector<Uint32> next;    // what the frame being painted leaves in each
+};
+struct KeptFrames {
+    std::vector<KeptFrame> frames;   // one per surface painted on, up to a few (rotating buffers)
+    int open = -1;                   // the frame being shown, which paints after its bands still reach
+};
+extern KeptFrames keptFrames;
 extern FrameBands frameBands;
 
 // From now on paintRectangle and paintFace on surface are recorded instead of painted.
@@ -70,7 +100,13 @@ bool bandPaintedApart(const SDL_Surface* surface, const BandPaint& first, int fi
 void closeFrameBands();
 // Fills columns [x0, x1] and rows [y0, y1] of surface as fillRectangle would, or records it.
 void paintRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 pixel);
-// Paints p through its painter within rows [top, bottom] of surface, or records it.
-void paintOwn(SDL_Surface* surface, BandPaint p, int top, int bottom);
+// Paints p through its painter within rows [top, bottom] of surface, or records it; it paints
+// nothing outside columns [left, right].
+void paintOwn(SDL_Surface* surface, BandPaint p, int left, int right, int top, int bottom);
+// Notes on the record of the frame on surface that columns [x0, x1] of rows [y0, y1] were painted
+// after its bands; a surface with a record that is not the frame being shown loses its record.
+void notePaint(const SDL_Surface* surface, int x0, int x1, int y0, int y1);
+// Drops every record: whatever the surfaces hold now, the next frame on each is cleared whole.
+void forgetFrames();
 // Fills four corners on surface and outlines them unless the fill covers the outline, or records it.
 void paintFace(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, Rgba colour);
