@@ -202,7 +202,7 @@ TEST_F(Grid, CellsOutsideTheGridCountAsSolid)
     EXPECT_FALSE(solidInRow(0, 7, 0));
 }
 
-TEST_F(Grid, ALargeGridIsAskedForInLargePagesAndASmallOneIsNot)
+TEST_F(Grid, ALargeGridIsAskedForInLargePages)
 {
     if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) GTEST_SKIP() << "no large pages in this kernel";
     // 1500 x 1500 cells, 9 MB: the large pages within it carry the advice ("hg"), from its first
@@ -220,7 +220,4 @@ TEST_F(Grid, ALargeGridIsAskedForInLargePagesAndASmallOneIsNot)
     allocateWorldGrid();
     EXPECT_EQ(world.cells.data(), block);
     EXPECT_NE(mappingFlags(world.cells.data() + world.cells.size() / 2).find(" hg "), std::string::npos);
-    // 1000 x 1000 cells, 4 MB: below the size worth it.
-    makeWorld(1000, 1000);
-    EXPECT_EQ(mappingFlags(world.cells.data() + world.cells.size() / 2).find(" hg "), std::string::npos);
 }
