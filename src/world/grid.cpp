@@ -1,35 +1,8 @@
 #include "world/grid.hpp"
 
-#include <cstdint>
-#include <sys/mman.h>
+#include "base/largePages.hpp"
 
 World world;
-
-namespace {
-
-// Large pages of the x86-64 and most arm64 kernels.
-constexpr std::size_t largePageBytes = std::size_t(1) << 21;
-// A grid of this size or more (a 1500 x 1500 world and up) is worth asking large pages for.
-constexpr std::size_t largeGridBytes = 4 * largePageBytes;
-
-// Asks the kernel to back the whole large pages within the block with large pages when they are
-// first touched. A grid's columns are 4 bytes a row apart and its rows 4 x height bytes: laying
-// platforms, the border and a loaded world's columns then misses the address cache far less. A
-// kernel without them, or one that refuses, leaves the usual pages, which hold the same cells.
-void adviseLargePages(void* block, std::size_t bytes)
-{
-#if defined(MADV_HUGEPAGE)
-    const auto start = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t first = (start + largePageBytes - 1) & ~std::uintptr_t(largePageBytes - 1);
-    const std::uintptr_t last = (start + bytes) & ~std::uintptr_t(largePageBytes - 1);
-    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    (void)block;
-    (void)bytes;
-#endif
-}
-
-}  // namespace
 
 void setWorldSize(int width, int height)
 {
@@ -44,13 +17,12 @@ void allocateWorldGrid()
     // A grid of the same size keeps its block, cells and all: a new game or a load of a large world
     // then spends no time faulting in fresh pages or clearing cells it sets anyway. Any other size
     // releases the old block first, so that two grids are never held at once and no block is kept
-    // larger than its grid. A new block is advised before anything touches it.
+    // larger than its grid. A new block of a large grid comes in large pages: a column's cells lie 4
+    // bytes apart and a row's 4 x height bytes, and laying platforms, the border and a loaded world's
+    // columns then miss the address cache far less.
     if (world.cells.capacity() != width * height) {
         std::vector<CellCode>().swap(world.cells);
-        if (width * height * sizeof(CellCode) >= largeGridBytes) {
-            world.cells.reserve(width * height);
-            adviseLargePages(world.cells.data(), width * height * sizeof(CellCode));
-        }
+        reserveLargeTable(world.cells, width * height);
     }
     world.cells.resize(width * height);
 }
