@@ -80,9 +80,11 @@ unsigned packedCode(const uint8_t* packed, int x)
 }
 
 // Sets cells c .. c + length - 1 (length at least 1) of a packed row, still 0 there, to code v: the
-// bytes at either end through a mask of their cells in the run, the bytes between at once.
+// bytes at either end through a mask of their cells in the run, the bytes between at once. The
+// cells already hold code 0, the long runs of sky.
 void packRun(uint8_t* packed, int c, int length, unsigned v)
 {
+    if (v == 0) return;
     const int end = c + length;
     const uint8_t fill = uint8_t(v * 0x55u);
     const int first = c >> 2, last = (end - 1) >> 2;
