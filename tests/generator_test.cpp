@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -70,6 +71,15 @@ void expectBorderRing()
         ASSERT_EQ(cellAt(0, y), CellCode::Border) << y;
         ASSERT_EQ(cellAt(w - 1, y), CellCode::Border) << y;
     }
+}
+
+// FNV-1a over the grid's bytes: any cell that changes changes it.
+uint64_t cellHash(const std::vector<CellCode>& cells)
+{
+    uint64_t h = 14695981039346656037ull;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(cells.data());
+    for (std::size_t i = 0; i < cells.size() * sizeof(CellCode); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    return h;
 }
 
 }  // namespace
@@ -221,6 +231,30 @@ TEST(Generator, LeftSearchFromTheStrideEdgeTurnsRight)
                 EXPECT_EQ(p.dir, -1) << "seed " << seed;
             }
         }
+    }
+}
+
+TEST(Generator, WorldsComeOutCellForCellAsTheyAlwaysHave)
+{
+    // Every cell and the draws the generation takes, from the weakest gravity (a jump reaches past
+    // the stride) to the strongest (no platform at all), a one-stride world and a narrow last stride.
+    const struct {
+        int gravity, width, height;
+        unsigned seed;
+        uint64_t cells;
+        int nextDraw;
+    } worlds[] = {
+        {50, 400, 600, 11, 4834890234453019223ull, 328220036},   {150, 400, 600, 12, 10882925689715471846ull, 534485548},
+        {450, 400, 600, 13, 1344588981465280164ull, 676841719},  {800, 400, 600, 14, 17528367283457208646ull, 1988553024},
+        {2000, 400, 600, 15, 1294898843346062741ull, 1200275312}, {225, 10, 200, 16, 6600431702055977558ull, 337459859},
+        {450, 37, 900, 17, 8874870376872157878ull, 1136751325},  {100, 37, 900, 18, 9868914563730178996ull, 1340494857},
+    };
+    for (const auto& w : worlds) {
+        prepareWorld(w.width, w.height, w.gravity);
+        std::srand(w.seed);
+        generateWorld(runSpeed, jumpUp);
+        EXPECT_EQ(cellHash(world.cells), w.cells) << "gravity " << w.gravity << ", " << w.width << "x" << w.height;
+        EXPECT_EQ(std::rand(), w.nextDraw) << "gravity " << w.gravity << ", " << w.width << "x" << w.height;
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <utility>
 #include <vector>
+#include "pageAdvice.hpp"
 #include "world/grid.hpp"
 
 namespace {
@@ -176,4 +178,18 @@ TEST_F(Grid, CellsOutsideTheGridCountAsSolid)
     EXPECT_TRUE(solidInColumn(3, 3, 10));
     EXPECT_TRUE(solidInRow(3, 3, -1));
     EXPECT_FALSE(solidInRow(0, 7, 0));
+}
+
+TEST_F(Grid, ALargeGridIsAskedForInLargePages)
+{
+    if (!page_advice::kernelHasLargePages()) GTEST_SKIP() << "no large pages in this kernel";
+    // 1500 x 1500 cells, 9 MB: the large pages within it carry the advice, and a grid of the same
+    // size keeps its block and the advice.
+    makeWorld(1500, 1500);
+    const CellCode* block = world.cells.data();
+    EXPECT_EQ(world.cells.capacity(), world.cells.size());
+    EXPECT_TRUE(page_advice::advisedForLargePages(block + world.cells.size() / 2));
+    allocateWorldGrid();
+    EXPECT_EQ(world.cells.data(), block);
+    EXPECT_TRUE(page_advice::advisedForLargePages(block + world.cells.size() / 2));
 }

@@ -5,6 +5,7 @@
 #include "render/camera.hpp"
 #include "render/particles.hpp"
 #include "game/scene.hpp"
+#include "pageAdvice.hpp"
 #include "testSupport.hpp"
 #include "world/grid.hpp"
 
@@ -108,6 +109,30 @@ TEST(Particles, InitDrawsHeightDepthSizeSpeedInOrder)
     EXPECT_EQ(particleTable.columns, 5);
     freeParticles();
     EXPECT_TRUE(particleTable.particles.empty());
+    freeParticles();
+    setParticleCount(0, true);
+    setWorldSize(0, 0);
+}
+
+TEST(Particles, ALargeTableIsAskedForInLargePagesAndKeptForTheSameSize)
+{
+    if (!page_advice::kernelHasLargePages()) GTEST_SKIP() << "no large pages in this kernel";
+    // 1000 columns of 600, 9.6 MB: every particle drawn anew into a block advised for large pages,
+    // which the next table of the same size keeps.
+    setWorldSize(1000, 1200);
+    setParticleCount(50, false);
+    std::srand(77);
+    initParticles();
+    ASSERT_EQ(particleTable.particles.size(), 600000u);
+    EXPECT_EQ(particleTable.particles.capacity(), 600000u);
+    const Particle* block = particleTable.particles.data();
+    EXPECT_TRUE(page_advice::advisedForLargePages(block + 300000));
+    const Particle first = particleTable.particles.front();
+    std::srand(77);
+    initParticles();
+    EXPECT_EQ(particleTable.particles.data(), block);
+    EXPECT_EQ(particleTable.particles.front().y, first.y);
+    EXPECT_EQ(particleTable.particles.front().speed, first.speed);
     freeParticles();
     setParticleCount(0, true);
     setWorldSize(0, 0);

@@ -166,6 +166,42 @@ TEST(SaveFile, ParseGivesBackEveryCell)
     }
 }
 
+TEST(SaveFile, RunsFillTheirCellsFromAnyPlaceInAByteToAny)
+{
+    // A 14 x 5 world whose second row from the top holds one run of 1 to 12 cells starting at any of
+    // the four places in a byte, amid single cells of another code; the run's code also with a
+    // leading zero, and code 0 among others.
+    const int width = 14, height = 5;
+    std::string head;
+    encodeSaveHeader(smallHeader(width, height), head);
+    for (const std::string code : {"3,", "03,", "0,", "00,"}) {
+        const CellCode runCode = code.find('3') != std::string::npos ? CellCode::BlueCube : CellCode::Empty;
+        for (int start = 1; start <= 8; ++start) {
+            for (int length = 1; start + length <= width - 1; ++length) {
+                SCOPED_TRACE(testing::Message() << code << " from " << start << ", " << length << " cells");
+                std::string text = head;
+                text += "(14)2,2,";
+                for (int x = 1; x < start; ++x) text += "1,";
+                text += '(';
+                text += std::to_string(length);
+                text += ')';
+                text += code;
+                for (int x = start + length; x < width - 1; ++x) text += "1,";
+                text += "2,2,(12)0,2,2,(12)0,2,(14)2,";
+                SaveRecord record;
+                ASSERT_TRUE(parseSave(text, record));
+                for (int x = 1; x < width - 1; ++x) {
+                    const bool inRun = x >= start && x < start + length;
+                    EXPECT_EQ(record.cells[std::size_t(x) * height + 3], inRun ? runCode : CellCode::Block)
+                        << "column " << x;
+                    EXPECT_EQ(record.cells[std::size_t(x) * height + 2], CellCode::Empty) << "column " << x;
+                    EXPECT_EQ(record.cells[std::size_t(x) * height + 4], CellCode::Border) << "column " << x;
+                }
+            }
+        }
+    }
+}
+
 TEST(SaveFile, ReadingThroughAnyWindowGivesTheSameSave)
 {
     const SaveHeader h = smallHeader(300, 200);

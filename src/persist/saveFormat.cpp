@@ -79,19 +79,24 @@ unsigned packedCode(const uint8_t* packed, int x)
     return (packed[x >> 2] >> ((x & 3) * 2)) & 3u;
 }
 
-// Sets cells c .. c + length - 1 of a packed row, still 0 there, to code v: the bytes they fill
-// whole at once, so that a long run costs next to nothing.
+// Sets cells c .. c + length - 1 (length at least 1) of a packed row, still 0 there, to code v: the
+// bytes at either end through a mask of their cells in the run, the bytes between at once. The
+// cells already hold code 0, the long runs of sky.
 void packRun(uint8_t* packed, int c, int length, unsigned v)
 {
-    int x = c;
+    if (v == 0) return;
     const int end = c + length;
-    for (; x < end && (x & 3) != 0; ++x) packed[x >> 2] |= uint8_t(v << ((x & 3) * 2));
-    if (x < end) {
-        const int bytes = (end - x) / 4;
-        std::memset(packed + (x >> 2), int(v * 0x55u), std::size_t(bytes));
-        x += 4 * bytes;
+    const uint8_t fill = uint8_t(v * 0x55u);
+    const int first = c >> 2, last = (end - 1) >> 2;
+    const uint8_t fromFirst = uint8_t(0xFFu << ((c & 3) * 2));
+    const uint8_t toLast = uint8_t(0xFFu >> ((3 - ((end - 1) & 3)) * 2));
+    if (first == last) {
+        packed[first] |= fill & fromFirst & toLast;
+        return;
     }
-    for (; x < end; ++x) packed[x >> 2] |= uint8_t(v << ((x & 3) * 2));
+    packed[first] |= fill & fromFirst;
+    if (last - first > 1) std::memset(packed + first + 1, fill, std::size_t(last - first - 1));
+    packed[last] |= fill & toLast;
 }
 
 // Whether every cell of a packed row of width cells holds code v.
@@ -145,11 +150,17 @@ bool parseCells(ReadWindow& in, int width, int height, PackedRows& rows)
                 ++p;
             }
             // The cell code: one of 0 to 3, written as a single digit by the game.
-            Reader item{p, end};
             long long v = 0;
-            if (!item.item(v) || v < 0 || v > 3) return false;
-            if (std::size_t(item.p - start) > itemLimit) return false;
-            in.p = item.p;
+            if (end - p >= 2 && uint8_t(*p - '0') <= 3 && p[1] == ',') {
+                v = *p - '0';
+                p += 2;
+            } else {
+                Reader item{p, end};
+                if (!item.item(v) || v < 0 || v > 3) return false;
+                p = item.p;
+            }
+            if (std::size_t(p - start) > itemLimit) return false;
+            in.p = p;
             packRun(packed, c, int(length), unsigned(v));
             c += int(length);
         }

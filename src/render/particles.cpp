@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <SDL.h>
 #include "base/display.hpp"
+#include "base/largePages.hpp"
 #include "render/box.hpp"
 #include "render/camera.hpp"
 #include "render/frameBands.hpp"
@@ -79,7 +80,11 @@ void initParticles()
     const std::size_t count = any ? static_cast<std::size_t>(columns) * perColumn : 0;
     // A table of the same size keeps its block, as the grid does: every particle is drawn anew
     // below, and a large world spends no time faulting in fresh pages.
-    if (particleTable.particles.capacity() != count) freeParticles();
+    // A new block of a large table comes in large pages, faulted in a few at a time.
+    if (particleTable.particles.capacity() != count) {
+        freeParticles();
+        reserveLargeTable(particleTable.particles, count);
+    }
     particleTable.columns = 0;
     for (ColumnPicks& picks : particleTable.picks) picks.valid = false;
     if (!any) return;

@@ -21,23 +21,64 @@ struct Candidate {
     int row;
 };
 
-// Everything one platform search needs; the candidate list is reused across searches.
+// One platform search: the landing cells reachable from a level, counted without being listed. They
+// are in order column by column from the left, each column from its lowest row, and a draw picks one
+// by its place in that order.
 struct PlatformSearch {
     const ReachTable* table;
     int strideStart;
     int strideEnd;     // one past the stride's last column
-    std::vector<Candidate> candidates;
+    int x = 0, y = 0;
+    int first = 0, last = 0;   // the columns searched
+    int lowest = 0;            // the first rise a landing may have
+    int found = 0;
+    // landings[d * (reachRows + 1) + j]: the rises from j to reachRows - 1 that reach d columns.
+    std::vector<int> landings;
 
-    // Lists the landing cells reachable from column x at level y in direction dir, rows above low.
-    void run(int x, int y, int dir, int low)
+    PlatformSearch(const ReachTable& reach, int widest) : table(&reach), strideStart(0), strideEnd(0)
     {
-        candidates.clear();
-        const int first = dir > 0 ? x + 1 : std::max(strideStart, x - table->reachCols);
-        const int last = dir > 0 ? std::min(x + table->reachCols, strideEnd - 1) : x - 1;
-        for (int c = first; c <= last; ++c) {
+        const int rows = std::max(reach.reachRows, 0);
+        const int cols = std::min(std::max(reach.reachCols, 0), widest);
+        landings.assign(static_cast<std::size_t>(cols + 1) * (rows + 1), 0);
+        for (int d = 1; d <= cols; ++d) {
+            int* counts = &landings[static_cast<std::size_t>(d) * (rows + 1)];
+            for (int j = rows - 1; j >= 1; --j) counts[j] = counts[j + 1] + (reach.canReach(j, d) ? 1 : 0);
+        }
+    }
+
+    // The landings d columns away with a rise from j up.
+    int landingsFrom(int d, int j) const
+    {
+        const int rows = table->reachRows;
+        return j < rows ? landings[static_cast<std::size_t>(d) * (rows + 1) + j] : 0;
+    }
+
+    // Counts the landing cells reachable from column x at level y in direction dir, rows above low.
+    int run(int fromX, int fromY, int dir, int low)
+    {
+        x = fromX;
+        y = fromY;
+        first = dir > 0 ? x + 1 : std::max(strideStart, x - table->reachCols);
+        last = dir > 0 ? std::min(x + table->reachCols, strideEnd - 1) : x - 1;
+        lowest = low + 1 - y;
+        found = 0;
+        for (int c = first; c <= last; ++c) found += landingsFrom(c > x ? c - x : x - c, lowest);
+        return found;
+    }
+
+    // The landing cell at place k (0 .. found - 1) of the last search.
+    Candidate pick(int k) const
+    {
+        for (int c = first;; ++c) {
             const int d = c > x ? c - x : x - c;
-            for (int row = low + 1; row <= y + table->reachRows - 1; ++row) {
-                if (table->canReach(row - y, d)) candidates.push_back({c, row});
+            const int here = landingsFrom(d, lowest);
+            if (k >= here) {
+                k -= here;
+                continue;
+            }
+            for (int j = lowest;; ++j) {
+                if (!table->canReach(j, d)) continue;
+                if (k-- == 0) return {c, y + j};
             }
         }
     }
@@ -117,9 +158,7 @@ void generateWorld(float a, float b)
     const ReachTable table = computeReachTable(a, b, world.gravityPerMs2);
     const int reachRows = table.reachRows;
     const int margin = 2 * (reachRows + 1);
-    PlatformSearch search{&table, 0, 0, {}};
-    search.candidates.reserve(static_cast<std::size_t>(std::max(reachRows, 0)) *
-                              static_cast<std::size_t>(std::max(table.reachCols, 0)));
+    PlatformSearch search(table, strideWidth - 1);
     // A chain's cells are laid when the chain ends, for the same reason as the terrain's: nothing
     // of the chain reads them, and the next chain starts in columns of its own.
     PendingCells pending;
@@ -129,19 +168,18 @@ void generateWorld(float a, float b)
         search.strideStart = s;
         search.strideEnd = end;
         int x = std::min(width - 1, s + draw(10));
-        int y = groundHeight(x);
+        // Only the terrain lies in the stride yet: its ground height, as groundHeight reads it.
+        int y = std::max(1, std::min(tops[static_cast<std::size_t>(x)] + 1, height - 1));
         if (y + margin >= height) continue;
         int prev = -100;
         for (;;) {
             int dir = (std::rand() & 1) ? 1 : -1;
             const int low = std::max(y + 2, prev + reachRows + 2);
-            search.run(x, y, dir, low);
-            if (search.candidates.empty()) {
+            if (search.run(x, y, dir, low) == 0) {
                 dir = -dir;
-                search.run(x, y, dir, low);
-                if (search.candidates.empty()) break;
+                if (search.run(x, y, dir, low) == 0) break;
             }
-            const Candidate pick = search.candidates[static_cast<std::size_t>(draw(static_cast<int>(search.candidates.size())))];
+            const Candidate pick = search.pick(draw(search.found));
             int len = 3 + draw(3);
             len = dir > 0 ? std::min(len, end - pick.column) : std::min(len, pick.column - s + 1);
             len = std::max(len, 1);

@@ -1,5 +1,7 @@
 #include "world/grid.hpp"
 
+#include "base/largePages.hpp"
+
 World world;
 
 void setWorldSize(int width, int height)
@@ -15,8 +17,13 @@ void allocateWorldGrid()
     // A grid of the same size keeps its block, cells and all: a new game or a load of a large world
     // then spends no time faulting in fresh pages or clearing cells it sets anyway. Any other size
     // releases the old block first, so that two grids are never held at once and no block is kept
-    // larger than its grid.
-    if (world.cells.capacity() != width * height) std::vector<CellCode>().swap(world.cells);
+    // larger than its grid. A new block of a large grid comes in large pages: a column's cells lie 4
+    // bytes apart and a row's 4 x height bytes, and laying platforms, the border and a loaded world's
+    // columns then miss the address cache far less.
+    if (world.cells.capacity() != width * height) {
+        std::vector<CellCode>().swap(world.cells);
+        reserveLargeTable(world.cells, width * height);
+    }
     world.cells.resize(width * height);
 }
 
