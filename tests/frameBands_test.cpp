@@ -264,7 +264,7 @@ TEST(FrameBands, AKeptFrameIsPaintedOverWhatTheLastOneLeftAsIfClearedWhole)
         {Step::Frame, 200, false},       {Step::Frame, 30, true},        {Step::Frame, 300, true},
         {Step::NotedAfter, 0, true},     {Step::Frame, 0, true},        {Step::OtherClear, 60, true},
         {Step::Frame, 0, true},          {Step::PaintBetween, 50, true}, {Step::Frame, 5, true},
-        {Step::MemoryAnew, 80, false},   {Step::Frame, 80, true},        {Step::ClearShort, 70, false},
+        {Step::MemoryAnew, 0, false},    {Step::Frame, 80, true},        {Step::ClearShort, 70, false},
         {Step::Frame, 70, false},        {Step::Frame, 0, true},         {Step::NotKept, 90, false},
         {Step::Frame, 90, false},        {Step::Frame, 120, true},
     };

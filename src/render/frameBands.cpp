@@ -192,22 +192,23 @@ void markTiles(const KeptFrame& kept, Uint32* tiles, int x0, int x1, int y0, int
     }
 }
 
-// Whether the surface still holds what kept says it shows, as far as one pixel a row of tiles, of
-// the first tile of one pixel, tells: a framebuffer the system made anew where the old one was
-// holds something else.
+// Whether the surface still holds what kept says it shows, as far as one pixel of a row of tiles in
+// every 32 (the first that has a tile of one pixel, of its first such tile) tells: a framebuffer the system made anew where the old one
+// was holds something else. Each pixel read is one the cache does not hold.
 bool keptHolds(const KeptFrame& kept, const SDL_Surface* surface)
 {
     if (kept.shown.empty()) return false;
     for (int r = 0; r < kept.rows; ++r) {
         const Uint32* row = kept.shown.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(kept.columns);
         const Uint32* one = std::find_if(row, row + kept.columns, [](Uint32 v) { return v != KeptFrame::mixedTile; });
-        if (one == row + kept.columns) continue;
+        if (one == row + kept.columns) continue;   // the next row of tiles is looked at instead
         const Uint8* at = static_cast<const Uint8*>(surface->pixels) +
                           static_cast<std::size_t>(r * KeptFrame::tileRows) * static_cast<std::size_t>(surface->pitch) +
                           static_cast<std::size_t>((one - row) * KeptFrame::tileColumns) * 4;
         Uint32 pixel;
         std::memcpy(&pixel, at, 4);
         if (pixel != *one) return false;
+        r += 31;
     }
     return true;
 }
@@ -279,26 +280,34 @@ void paintKept(SDL_Surface* surface, SDL_Surface* band, const KeptFrame& kept, U
     Uint8* to = static_cast<Uint8*>(surface->pixels);
     const Uint8* from = frameBands.bandBuffer.data() - static_cast<std::size_t>(firstRow) * pitch;
     const Uint32* shown = kept.shown.empty() ? nullptr : kept.shown.data();
+    // A run of tiles alike of a row of tiles: mixed ones, or of one pixel the surface does not hold
+    // there yet. A row's runs are written along the row, one row of pixels after another.
+    struct Run {
+        int x0, count;
+        Uint32 v;
+    };
+    static std::vector<Run> runs;
     for (int r = firstRow / th; r <= lastRow / th; ++r) {
         const Uint32* row = now + static_cast<std::size_t>(r) * columns;
         const Uint32* before = shown != nullptr ? shown + static_cast<std::size_t>(r) * columns : nullptr;
-        const int y0 = std::max(firstRow, r * th), y1 = std::min(lastRow, r * th + th - 1);
+        runs.clear();
         for (int t = before != nullptr ? firstChange(row, before, 0, kept.columns) : 0; t < kept.columns;
              t = before != nullptr ? firstChange(row, before, t + 1, kept.columns) : t + 1) {
             const Uint32 v = row[t];
-            // A run of tiles alike: mixed ones, or of one pixel the surface does not hold there yet.
             int e = t;
             while (e + 1 < kept.columns && row[e + 1] == v && (v == mixed || before == nullptr || before[e + 1] != v)) ++e;
-            const int x0 = t * tw, count = std::min(e * tw + tw, kept.w) - x0;
-            for (int y = y0; y <= y1; ++y) {
-                const std::size_t at = static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(x0) * 4;
-                if (v == mixed) {
-                    streamCopy(to + at, from + at, static_cast<std::size_t>(count) * 4);
+            runs.push_back(Run{t * tw, std::min(e * tw + tw, kept.w) - t * tw, v});
+            t = e;
+        }
+        for (int y = std::max(firstRow, r * th); y <= std::min(lastRow, r * th + th - 1); ++y) {
+            for (const Run& run : runs) {
+                const std::size_t at = static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(run.x0) * 4;
+                if (run.v == mixed) {
+                    streamCopy(to + at, from + at, static_cast<std::size_t>(run.count) * 4);
                 } else {
-                    streamSpan(reinterpret_cast<Uint32*>(to + at), count, v);
+                    streamSpan(reinterpret_cast<Uint32*>(to + at), run.count, run.v);
                 }
             }
-            t = e;
         }
     }
 }
