@@ -10,7 +10,6 @@
 #endif
 
 FrameBands frameBands;
-KeptFrames keptFrames;
 
 namespace {
 
@@ -163,17 +162,17 @@ bool sameShape(const KeptFrame& k, const SDL_Surface* surface)
 
 int keptIndex(const SDL_Surface* surface)
 {
-    for (std::size_t i = 0; i < keptFrames.frames.size(); ++i) {
-        if (sameShape(keptFrames.frames[i], surface)) return static_cast<int>(i);
+    for (std::size_t i = 0; i < frameBands.kept.size(); ++i) {
+        if (sameShape(frameBands.kept[i], surface)) return static_cast<int>(i);
     }
     return -1;
 }
 
 void dropKept(int index)
 {
-    keptFrames.frames.erase(keptFrames.frames.begin() + index);
-    if (keptFrames.open == index) keptFrames.open = -1;
-    else if (keptFrames.open > index) --keptFrames.open;
+    frameBands.kept.erase(frameBands.kept.begin() + index);
+    if (frameBands.openKept == index) frameBands.openKept = -1;
+    else if (frameBands.openKept > index) --frameBands.openKept;
 }
 
 // Sets what the tiles of tiles (kept's shape) that columns [x0, x1] and rows [y0, y1] reach hold
@@ -328,7 +327,7 @@ KeptFrame* keepFrame(const SDL_Surface* surface, const std::vector<BandPaint>& p
         if (index >= 0) dropKept(index);
         return nullptr;
     }
-    std::vector<KeptFrame>& frames = keptFrames.frames;
+    std::vector<KeptFrame>& frames = frameBands.kept;
     if (index < 0) {
         constexpr std::size_t mostKept = 4;
         if (frames.size() >= mostKept) dropKept(0);
@@ -352,7 +351,7 @@ KeptFrame* keepFrame(const SDL_Surface* surface, const std::vector<BandPaint>& p
         markTiles(kept, kept.next.data(), p.firstColumn, p.lastColumn, p.firstRow, p.lastRow, p.rectangle, p.pixel);
     }
     if (!keptHolds(kept, surface)) kept.shown.clear();
-    keptFrames.open = index;
+    frameBands.openKept = index;
     return &kept;
 }
 
@@ -376,10 +375,10 @@ void closeFrameBands()
 
 void notePaint(const SDL_Surface* surface, int x0, int x1, int y0, int y1)
 {
-    if (surface == nullptr || keptFrames.frames.empty()) return;
+    if (surface == nullptr || frameBands.kept.empty()) return;
     const int index = keptIndex(surface);
     if (index < 0) return;
-    if (index != keptFrames.open) {
+    if (index != frameBands.openKept) {
         dropKept(index);
         return;
     }
@@ -387,19 +386,19 @@ void notePaint(const SDL_Surface* surface, int x0, int x1, int y0, int y1)
     x1 = std::min(x1, surface->w - 1);
     y0 = std::max(y0, 0);
     y1 = std::min(y1, surface->h - 1);
-    KeptFrame& kept = keptFrames.frames[static_cast<std::size_t>(index)];
+    KeptFrame& kept = frameBands.kept[static_cast<std::size_t>(index)];
     if (x0 <= x1 && y0 <= y1 && !kept.shown.empty()) markTiles(kept, kept.shown.data(), x0, x1, y0, y1, false, 0);
 }
 
 void forgetFrames()
 {
-    keptFrames.frames.clear();
-    keptFrames.open = -1;
+    frameBands.kept.clear();
+    frameBands.openKept = -1;
 }
 
 void beginFrameBands(SDL_Surface* surface)
 {
-    keptFrames.open = -1;
+    frameBands.openKept = -1;
     frameBands.surface = surface;
     frameBands.whole = false;
     frameBands.paints.clear();

@@ -33,7 +33,6 @@ using BandPainter = void (*)(SDL_Surface* surface, const BandPaint& paint, int f
 // covers it, their outline; or a paint of its own kind.
 struct BandPaint {
     int16_t xs[4], ys[4];   // a face's corners
-    int firstColumn, lastColumn;   // the surface columns it may paint
     Rgba colour;            // a face's colour, for the plain calls
     int left, right;        // a rectangle's columns, both included; its rows are firstRow to lastRow
     Uint32 pixel;           // a rectangle's mapped colour, or a face's fillPixel
@@ -41,10 +40,25 @@ struct BandPaint {
     bool rectangle;
     bool outline;
     int firstRow, lastRow;   // the surface rows it may paint
+    int firstColumn, lastColumn;   // and the columns
     BandPainter painter;     // set for a paint of its own kind, which paints it from the fields above
     uint32_t item;           // what such a painter paints, in its own numbering
 };
 
+// A frame painted on a surface that keeps its frames, as the surface holds it, tile by tile: each
+// tile of tileColumns x tileRows pixels (cut short at the right and bottom borders) holds one pixel
+// all over, or anything (mixedTile). A tile of one pixel that is mixedTile is taken for a mixed one,
+// painted and copied as they are: it comes out the same.
+struct KeptFrame {
+    static constexpr int tileColumns = 16, tileRows = 4;   // a tile's rows are a cache line each
+    static constexpr Uint32 mixedTile = 0x01234567;
+    const void* pixels = nullptr;
+    int w = 0, h = 0, pitch = 0;
+    Uint32 masks[4] = {0, 0, 0, 0};
+    int columns = 0, rows = 0;     // tiles a row of tiles, rows of tiles
+    std::vector<Uint32> shown;   // what each tile holds, row by row; empty while that is not known
+    std::vector<Uint32> next;    // what the frame being painted leaves in each
+};
 struct FrameBands {
     SDL_Surface* surface = nullptr;   // paints on it are being recorded while set
     bool whole = false;               // something recorded can only be painted whole
@@ -64,33 +78,16 @@ struct FrameBands {
     int bufferedBands = 0;             // of the last frame's bands, how many were painted in bandBuffer
     bool keepsFrames = false;          // the surfaces painted on hold their last frame until the next
     int keptBands = 0;                 // of the last frame's bands, how many were painted over a record of what the surface held
+    std::vector<KeptFrame> kept;       // one per surface that keeps its frames, up to a few (rotating buffers)
+    int openKept = -1;                 // the record of the frame being shown, which paints after its bands still reach
 };
 
-// A frame painted on a surface that keeps its frames, as the surface holds it, tile by tile: each
-// tile of tileColumns x tileRows pixels (cut short at the right and bottom borders) holds one pixel
-// all over, or anything (mixedTile). A tile of one pixel that is mixedTile is taken for a mixed one,
-// painted and copied as they are: it comes out the same.
-struct KeptFrame {
-    static constexpr int tileColumns = 16, tileRows = 4;   // a tile's rows are a cache line each
-    static constexpr Uint32 mixedTile = 0x01234567;
-    const void* pixels = nullptr;
-    int w = 0, h = 0, pitch = 0;
-    Uint32 masks[4] = {0, 0, 0, 0};
-    int columns = 0, rows = 0;     // tiles a row of tiles, rows of tiles
-    std::vector<Uint32> shown;   // what each tile holds, row by row; empty while that is not known
-    std::vector<Uint32> next;    // what the frame being painted leaves in each
-};
-struct KeptFrames {
-    std::vector<KeptFrame> frames;   // one per surface painted on, up to a few (rotating buffers)
-    int open = -1;                   // the frame being shown, which paints after its bands still reach
-};
-extern KeptFrames keptFrames;
 extern FrameBands frameBands;
 
 // From now on paintRectangle and paintFace on surface are recorded instead of painted.
 void beginFrameBands(SDL_Surface* surface);
-// Paints everything recorded since beginFrameBands, band by band, and ends the recording. Bands
-// that bandPaintedApart are painted in bandBuffer and streamed to the surface.
+// Paints everything recorded since beginFrameBands, band by band, and ends the recording. A kept
+// frame's bands, and bands that bandPaintedApart, are painted in bandBuffer and streamed to the surface.
 void paintFrameBands();
 // Whether a band of rows [firstRow, lastRow] on surface whose first paint is first is painted apart
 // from the surface: a 32-bit surface of more than apartFrameBytes that needs no lock, clipped to
@@ -106,7 +103,7 @@ void paintOwn(SDL_Surface* surface, BandPaint p, int left, int right, int top, i
 // Notes on the record of the frame on surface that columns [x0, x1] of rows [y0, y1] were painted
 // after its bands; a surface with a record that is not the frame being shown loses its record.
 void notePaint(const SDL_Surface* surface, int x0, int x1, int y0, int y1);
-// Drops every record: whatever the surfaces hold now, the next frame on each is cleared whole.
+// Drops every record: whatever the surfaces hold now, the next frame on each is written whole.
 void forgetFrames();
 // Fills four corners on surface and outlines them unless the fill covers the outline, or records it.
 void paintFace(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, Rgba colour);
