@@ -24,17 +24,19 @@ std::string show(const std::vector<Mark>& marks)
 
 // Keeps what falls within the rows firstRow to lastRow, as a painter cutting to those rows keeps it.
 struct Recorder {
-    int firstRow = std::numeric_limits<int>::min(), lastRow = std::numeric_limits<int>::max();
+    int first = std::numeric_limits<int>::min(), last = std::numeric_limits<int>::max();
     std::vector<Mark> marks;
 
-    bool wanted(int y) const { return y >= firstRow && y <= lastRow; }
+    int firstRow() const { return first; }
+    int lastRow() const { return last; }
+    bool wanted(int y) const { return y >= first && y <= last; }
     void put(int x, int y, std::uint32_t alpha)
     {
         if (wanted(y)) marks.push_back({'p', x, y, static_cast<int>(alpha)});
     }
     void column(int x, int y1, int y2)
     {
-        const int top = std::max(y1, firstRow), bottom = std::min(y2, lastRow);
+        const int top = std::max(y1, first), bottom = std::min(y2, last);
         if (top <= bottom) marks.push_back({'c', x, top, bottom});
     }
     void row(int x1, int x2, int y)
@@ -46,7 +48,7 @@ struct Recorder {
 std::vector<Mark> wholeEdge(int x1, int y1, int x2, int y2)
 {
     Recorder r;
-    wuEdge(r, x1, y1, x2, y2, r.firstRow, r.lastRow);
+    wuEdge(r, x1, y1, x2, y2);
     return r.marks;
 }
 
@@ -104,20 +106,20 @@ TEST(WuLine, SomeRowsHandOverExactlyThoseOfTheWholeEdge)
         const std::vector<Mark> whole = wholeEdge(x1, y1, x2, y2);
 
         Recorder some;
-        some.firstRow = between(std::min(y1, y2) - 3, std::max(y1, y2) + 3);
-        some.lastRow = some.firstRow + between(0, n % 3 == 0 ? 2 : 50);
-        wuEdge(some, x1, y1, x2, y2, some.firstRow, some.lastRow);
+        some.first = between(std::min(y1, y2) - 3, std::max(y1, y2) + 3);
+        some.last = some.first + between(0, n % 3 == 0 ? 2 : 50);
+        wuEdge(some, x1, y1, x2, y2);
 
         Recorder cut;
-        cut.firstRow = some.firstRow;
-        cut.lastRow = some.lastRow;
+        cut.first = some.first;
+        cut.last = some.last;
         for (const Mark& m : whole) {
             if (m.kind == 'p') cut.put(m.x, m.y, static_cast<std::uint32_t>(m.value));
             if (m.kind == 'c') cut.column(m.x, m.y, m.value);
             if (m.kind == 'r') cut.row(m.x, m.value, m.y);
         }
         ASSERT_EQ(some.marks, cut.marks) << "edge (" << x1 << ',' << y1 << ")-(" << x2 << ',' << y2 << "), rows "
-                                         << some.firstRow << " to " << some.lastRow << "\n got  " << show(some.marks)
+                                         << some.first << " to " << some.last << "\n got  " << show(some.marks)
                                          << "\n want " << show(cut.marks);
     }
 }

@@ -71,6 +71,9 @@ struct Grid {
         }
         alphas[y][x][count[y][x]++] = static_cast<uint8_t>(alpha);
     }
+    // Every row of a stamp's edges is wanted.
+    static constexpr int firstRow() { return std::numeric_limits<int>::min(); }
+    static constexpr int lastRow() { return std::numeric_limits<int>::max(); }
     void column(int x, int y1, int y2)
     {
         for (int y = y1; y <= y2; ++y) full(x, y);
@@ -115,7 +118,7 @@ void gatherFill(Grid& g, const int* xs, const int* ys)
 // clip rectangle.
 void gatherEdge(Grid& g, int x1, int y1, int x2, int y2)
 {
-    wuEdge(g, x1, y1, x2, y2, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    wuEdge(g, x1, y1, x2, y2);
 }
 
 // Builds the stamp of faces whose corners are given from the first corner of the box.

@@ -157,6 +157,8 @@ bool clipLine(const Pen& pen, Sint16& x1, Sint16& y1, Sint16& x2, Sint16& y2)
 template <Layout L>
 struct Blend {
     const Pen& pen;
+    int firstRow() const { return pen.firstRow; }
+    int lastRow() const { return pen.lastRow; }
     [[gnu::always_inline]] void put(int x, int y, Uint32 alpha) const { ::put<L>(pen, x, y, alpha); }
     void column(int x, int y1, int y2) const { vline(pen, x, y1, y2); }
     void row(int x1, int x2, int y) const { hline(pen, x1, x2, y); }
@@ -171,7 +173,7 @@ void edge(const Pen& pen, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2)
     if (std::max(y1, y2) < pen.firstRow || std::min(y1, y2) > pen.lastRow) return;
     if (!clipLine(pen, x1, y1, x2, y2)) return;
     Blend<L> blend{pen};
-    wuEdge(blend, x1, y1, x2, y2, pen.firstRow, pen.lastRow);
+    wuEdge(blend, x1, y1, x2, y2);
 }
 
 // Every edge of the polygon, each without its end point, in SDL_gfx's order.

@@ -26,12 +26,14 @@ inline int carries(int steps, std::uint32_t erradj)
 //                             the line; the others are SDL_gfx's weights of an opaque colour),
 //   paint.column(x, y1, y2)   an upright edge, y1 <= y2, both rows included, opaque,
 //   paint.row(x1, x2, y)      a level edge, both ends included, in either order, opaque.
-// Only the rows firstRow to lastRow are wanted: the steps whose rows all lie above them are taken
-// at once and the stepping ends below them, but the pixels of the steps between may still fall
-// outside them, and paint cuts those itself. Every pixel wanted is handed over exactly as the whole
-// edge would hand it. In line, so that paint's pixel is in line in the loops.
+// Only the rows paint.firstRow() to paint.lastRow() are wanted: the steps whose rows all lie above
+// them are taken at once and the stepping ends below them, but the pixels of the steps between may
+// still fall outside them, and paint cuts those itself. Every pixel wanted is handed over exactly as
+// the whole edge would hand it. The rows are asked of paint where they are used, so that the
+// outlines read them from their pen as they need them rather than holding them in registers the
+// blend wants; in line, so that paint's pixel is in line in the loops.
 template <class Paint>
-[[gnu::always_inline]] inline void wuEdge(Paint& paint, int x1, int y1, int x2, int y2, int firstRow, int lastRow)
+[[gnu::always_inline]] inline void wuEdge(Paint& paint, int x1, int y1, int x2, int y2)
 {
     int xx0 = x1, yy0 = y1, xx1 = x2, yy1 = y2;
     if (yy0 > yy1) {
@@ -62,7 +64,7 @@ template <class Paint>
     if (dy > dx) {
         const std::uint32_t erradj = ((static_cast<std::uint32_t>(dx) << 16) / static_cast<std::uint32_t>(dy)) << 16;
         // Step k paints row yy0 + k: the steps above the first row wanted are taken at once.
-        const int skipped = firstRow > yy0 + 1 ? std::min(firstRow - yy0 - 1, dy - 1) : 0;
+        const int skipped = paint.firstRow() > yy0 + 1 ? std::min(paint.firstRow() - (yy0 + 1), dy - 1) : 0;
         const std::uint64_t total = static_cast<std::uint64_t>(skipped) * erradj;
         xx0 += xdir * wu_line::carries(skipped, erradj);
         erracc = static_cast<std::uint32_t>(total);
@@ -70,7 +72,7 @@ template <class Paint>
         dy -= skipped;
         int x0pxdir = xx0 + xdir;
         while (--dy) {
-            if (yy0 >= lastRow) break;   // the rows only go down from here
+            if (yy0 >= paint.lastRow()) break;   // the rows only go down from here
             const std::uint32_t before = erracc;
             erracc += erradj;
             if (erracc <= before) {
@@ -86,7 +88,7 @@ template <class Paint>
         const std::uint32_t erradj = ((static_cast<std::uint32_t>(dy) << 16) / static_cast<std::uint32_t>(dx)) << 16;
         // Step k paints rows yy0 + carries(k) and the one below: the steps whose rows are all
         // above the first row wanted are taken at once.
-        const int below = firstRow > yy0 + 1 ? firstRow - 1 - yy0 : 0;   // carries to reach it
+        const int below = paint.firstRow() > yy0 + 1 ? paint.firstRow() - (yy0 + 1) : 0;   // carries to reach it
         int skipped = 0;
         if (below > 0) {
             const std::uint64_t needed =
@@ -100,7 +102,7 @@ template <class Paint>
         dx -= skipped;
         int y0p1 = yy0 + 1;
         while (--dx) {
-            if (yy0 > lastRow) break;   // the rows only go down from here
+            if (yy0 > paint.lastRow()) break;   // the rows only go down from here
             const std::uint32_t before = erracc;
             erracc += erradj;
             if (erracc <= before) {
