@@ -114,13 +114,6 @@ void gatherFill(Grid& g, const int* xs, const int* ys)
     }
 }
 
-// What outlinePolygon paints of one edge, without its end point, between corners well within the
-// clip rectangle.
-void gatherEdge(Grid& g, int x1, int y1, int x2, int y2)
-{
-    wuEdge(g, x1, y1, x2, y2);
-}
-
 // Builds the stamp of faces whose corners are given from the first corner of the box.
 Stamp buildStamp(uint64_t key, const int16_t (*xs)[4], const int16_t (*ys)[4], int count, int originX, int originY)
 {
@@ -134,8 +127,9 @@ Stamp buildStamp(uint64_t key, const int16_t (*xs)[4], const int16_t (*ys)[4], i
         }
         gatherFill(grid, lx, ly);
         if (fillCoversOutline(xs[f], ys[f], Rgba{0, 0, 0, 255})) continue;
-        for (int i = 1; i < 4; ++i) gatherEdge(grid, lx[i - 1], ly[i - 1], lx[i], ly[i]);
-        gatherEdge(grid, lx[3], ly[3], lx[0], ly[0]);
+        // What outlinePolygon paints of each edge in its order, without its end point: the corners lie
+        // well within the clip rectangle.
+        for (int i = 0; i < 4; ++i) wuEdge(grid, lx[i], ly[i], lx[(i + 1) % 4], ly[(i + 1) % 4]);
     }
     Stamp s{key, static_cast<uint32_t>(boxStamps.ops.size()), 0, !grid.overflow, 0, 0};
     if (!s.usable) return s;
