@@ -2,10 +2,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include "base/display.hpp"
 #include "render/faceFill.hpp"
 #include "render/faceOutline.hpp"
 #include "render/frameBands.hpp"
+#include "render/wuLine.hpp"
 
 BoxStamps boxStamps;
 
@@ -69,6 +71,17 @@ struct Grid {
         }
         alphas[y][x][count[y][x]++] = static_cast<uint8_t>(alpha);
     }
+    // Every row of a stamp's edges is wanted.
+    static constexpr int firstRow() { return std::numeric_limits<int>::min(); }
+    static constexpr int lastRow() { return std::numeric_limits<int>::max(); }
+    void column(int x, int y1, int y2)
+    {
+        for (int y = y1; y <= y2; ++y) full(x, y);
+    }
+    void row(int x1, int x2, int y)
+    {
+        for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x) full(x, y);
+    }
 };
 
 // What fillPolygon fills of four corners that lie well within the clip rectangle.
@@ -101,70 +114,6 @@ void gatherFill(Grid& g, const int* xs, const int* ys)
     }
 }
 
-// What outlinePolygon paints of one edge, without its end point, between corners well within the
-// clip rectangle: Wu's line with 8-bit weights from a 32-bit error accumulator.
-void gatherEdge(Grid& g, int x1, int y1, int x2, int y2)
-{
-    int xx0 = x1, yy0 = y1, xx1 = x2, yy1 = y2;
-    if (yy0 > yy1) {
-        std::swap(xx0, xx1);
-        std::swap(yy0, yy1);
-    }
-    int dx = xx1 - xx0;
-    int dy = yy1 - yy0;
-    int xdir = 1;
-    if (dx < 0) {
-        xdir = -1;
-        dx = -dx;
-    }
-    if (dx == 0) {
-        if (dy > 0) {
-            for (int y = yy0; y <= yy0 + dy; ++y) g.full(x1, y);
-        } else {
-            g.put(x1, y1, 255);
-        }
-        return;
-    }
-    if (dy == 0) {
-        const int other = xx0 + xdir * dx;
-        for (int x = std::min(xx0, other); x <= std::max(xx0, other); ++x) g.full(x, y1);
-        return;
-    }
-    g.put(x1, y1, 255);
-    Uint32 erracc = 0;
-    if (dy > dx) {
-        const Uint32 erradj = ((static_cast<Uint32>(dx) << 16) / static_cast<Uint32>(dy)) << 16;
-        int x0pxdir = xx0 + xdir;
-        while (--dy) {
-            const Uint32 before = erracc;
-            erracc += erradj;
-            if (erracc <= before) {
-                xx0 = x0pxdir;
-                x0pxdir += xdir;
-            }
-            ++yy0;
-            const Uint32 wgt = (erracc >> 24) & 255;
-            g.put(xx0, yy0, (255 * (255 - wgt)) >> 8);
-            g.put(x0pxdir, yy0, (255 * wgt) >> 8);
-        }
-    } else {
-        const Uint32 erradj = ((static_cast<Uint32>(dy) << 16) / static_cast<Uint32>(dx)) << 16;
-        int y0p1 = yy0 + 1;
-        while (--dx) {
-            const Uint32 before = erracc;
-            erracc += erradj;
-            if (erracc <= before) {
-                yy0 = y0p1;
-                ++y0p1;
-            }
-            xx0 += xdir;
-            const Uint32 wgt = (erracc >> 24) & 255;
-            g.put(xx0, yy0, (255 * (255 - wgt)) >> 8);
-            g.put(xx0, y0p1, (255 * wgt) >> 8);
-        }
-    }
-}
-
 // Builds the stamp of faces whose corners are given from the first corner of the box.
 Stamp buildStamp(uint64_t key, const int16_t (*xs)[4], const int16_t (*ys)[4], int count, int originX, int originY)
 {
@@ -178,8 +127,9 @@ Stamp buildStamp(uint64_t key, const int16_t (*xs)[4], const int16_t (*ys)[4], i
         }
         gatherFill(grid, lx, ly);
         if (fillCoversOutline(xs[f], ys[f], Rgba{0, 0, 0, 255})) continue;
-        for (int i = 1; i < 4; ++i) gatherEdge(grid, lx[i - 1], ly[i - 1], lx[i], ly[i]);
-        gatherEdge(grid, lx[3], ly[3], lx[0], ly[0]);
+        // What outlinePolygon paints of each edge in its order, without its end point: the corners lie
+        // well within the clip rectangle.
+        for (int i = 0; i < 4; ++i) wuEdge(grid, lx[i], ly[i], lx[(i + 1) % 4], ly[(i + 1) % 4]);
     }
     Stamp s{key, static_cast<uint32_t>(boxStamps.ops.size()), 0, !grid.overflow, 0, 0, 0, 0};
     if (!s.usable) return s;

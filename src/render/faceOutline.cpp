@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <utility>
+#include "render/wuLine.hpp"
 
 namespace {
 
@@ -81,13 +82,6 @@ template <Layout L>
     *p = out;
 }
 
-// A pixel of an opaque colour at weight out of 255, as SDL_gfx weighs it.
-template <Layout L>
-[[gnu::always_inline]] inline void putWeighted(const Pen& pen, int x, int y, Uint32 weight)
-{
-    put<L>(pen, x, y, (255 * weight) >> 8);
-}
-
 // Opaque run of rows y1 to y2 of column x, both included, clipped.
 void vline(const Pen& pen, int x, int y1, int y2)
 {
@@ -158,16 +152,19 @@ bool clipLine(const Pen& pen, Sint16& x1, Sint16& y1, Sint16& x2, Sint16& y2)
     }
 }
 
-// How often the error accumulator wraps in its first steps: every step when the adjustment is 0
-// (a diagonal, whose adjustment overflows to 0 and compares as a wrap each time), else once per
-// 2^32 added.
-int carries(int steps, Uint32 erradj)
-{
-    if (erradj == 0) return steps;
-    return static_cast<int>((static_cast<std::uint64_t>(steps) * erradj) >> 32);
-}
+// What the outline does at each pixel of an edge: SDL_gfx's clipped blend, opaque runs for the
+// upright and level edges.
+template <Layout L>
+struct Blend {
+    const Pen& pen;
+    int firstRow() const { return pen.firstRow; }
+    int lastRow() const { return pen.lastRow; }
+    [[gnu::always_inline]] void put(int x, int y, Uint32 alpha) const { ::put<L>(pen, x, y, alpha); }
+    void column(int x, int y1, int y2) const { vline(pen, x, y1, y2); }
+    void row(int x1, int x2, int y) const { hline(pen, x1, x2, y); }
+};
 
-// One edge, without its end point: Wu's line with 8-bit weights from a 32-bit error accumulator.
+// One edge, without its end point, clipped as SDL_gfx clips it and cut to the rows painted.
 template <Layout L>
 void edge(const Pen& pen, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2)
 {
@@ -175,87 +172,8 @@ void edge(const Pen& pen, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2)
     // edge), so an edge wholly above or below the rows painted paints nothing.
     if (std::max(y1, y2) < pen.firstRow || std::min(y1, y2) > pen.lastRow) return;
     if (!clipLine(pen, x1, y1, x2, y2)) return;
-    int xx0 = x1, yy0 = y1, xx1 = x2, yy1 = y2;
-    if (yy0 > yy1) {
-        std::swap(xx0, xx1);
-        std::swap(yy0, yy1);
-    }
-    int dx = xx1 - xx0;
-    int dy = yy1 - yy0;
-    int xdir = 1;
-    if (dx < 0) {
-        xdir = -1;
-        dx = -dx;
-    }
-    if (dx == 0) {
-        if (dy > 0) {
-            vline(pen, x1, yy0, yy0 + dy);
-        } else {
-            put<L>(pen, x1, y1, 255);
-        }
-        return;
-    }
-    if (dy == 0) {
-        hline(pen, xx0, xx0 + xdir * dx, y1);
-        return;
-    }
-    // The first pixel lies on the line itself and gets the full colour.
-    put<L>(pen, x1, y1, 255);
-    Uint32 erracc = 0;
-    if (dy > dx) {
-        const Uint32 erradj = ((static_cast<Uint32>(dx) << 16) / static_cast<Uint32>(dy)) << 16;
-        // Step k paints row yy0 + k: the steps above the first row painted are taken at once.
-        const int skipped = pen.firstRow > yy0 + 1 ? std::min(pen.firstRow - yy0 - 1, dy - 1) : 0;
-        const std::uint64_t total = static_cast<std::uint64_t>(skipped) * erradj;
-        xx0 += xdir * carries(skipped, erradj);
-        erracc = static_cast<Uint32>(total);
-        yy0 += skipped;
-        dy -= skipped;
-        int x0pxdir = xx0 + xdir;
-        while (--dy) {
-            if (yy0 >= pen.lastRow) break;   // the rows only go down from here
-            const Uint32 before = erracc;
-            erracc += erradj;
-            if (erracc <= before) {
-                xx0 = x0pxdir;
-                x0pxdir += xdir;
-            }
-            ++yy0;
-            const Uint32 wgt = (erracc >> 24) & 255;
-            putWeighted<L>(pen, xx0, yy0, 255 - wgt);
-            putWeighted<L>(pen, x0pxdir, yy0, wgt);
-        }
-    } else {
-        const Uint32 erradj = ((static_cast<Uint32>(dy) << 16) / static_cast<Uint32>(dx)) << 16;
-        // Step k paints rows yy0 + carries(k) and the one below: the steps whose rows are all
-        // above the first row painted are taken at once.
-        const int below = pen.firstRow > yy0 + 1 ? pen.firstRow - 1 - yy0 : 0;   // carries to reach it
-        int skipped = 0;
-        if (below > 0) {
-            const std::uint64_t needed =
-                erradj == 0 ? static_cast<std::uint64_t>(below)
-                            : ((static_cast<std::uint64_t>(below) << 32) + erradj - 1) / erradj;
-            skipped = static_cast<int>(std::min<std::uint64_t>(needed - 1, static_cast<std::uint64_t>(dx - 1)));
-        }
-        yy0 += carries(skipped, erradj);
-        xx0 += xdir * skipped;
-        erracc = static_cast<Uint32>(static_cast<std::uint64_t>(skipped) * erradj);
-        dx -= skipped;
-        int y0p1 = yy0 + 1;
-        while (--dx) {
-            if (yy0 > pen.lastRow) break;   // the rows only go down from here
-            const Uint32 before = erracc;
-            erracc += erradj;
-            if (erracc <= before) {
-                yy0 = y0p1;
-                ++y0p1;
-            }
-            xx0 += xdir;
-            const Uint32 wgt = (erracc >> 24) & 255;
-            putWeighted<L>(pen, xx0, yy0, 255 - wgt);
-            putWeighted<L>(pen, xx0, y0p1, wgt);
-        }
-    }
+    Blend<L> blend{pen};
+    wuEdge(blend, x1, y1, x2, y2);
 }
 
 // Every edge of the polygon, each without its end point, in SDL_gfx's order.
