@@ -112,22 +112,6 @@ void copyBand(SDL_Surface* surface, int firstRow, int lastRow)
     for (std::size_t r = 0; r < rows; ++r) streamCopy(to + r * pitch, from + r * pitch, rowBytes);
 }
 
-// The columns of the band's rows [firstRow, lastRow] that a paint of later to end, a rectangle over
-// all of those rows, fills: sorted by their first column, in frameBands.covered.
-void coverLater(const SDL_Surface* surface, const std::vector<BandPaint>& paints, const uint32_t* later,
-                const uint32_t* end, int firstRow, int lastRow)
-{
-    std::vector<std::pair<int, int>>& covered = frameBands.covered;
-    covered.clear();
-    for (; later != end; ++later) {
-        const BandPaint& p = paints[*later];
-        if (!p.rectangle || p.firstRow > firstRow || p.lastRow < lastRow) continue;
-        const int left = std::max(p.left, 0), right = std::min(p.right, surface->w - 1);
-        if (left <= right) covered.emplace_back(left, right);
-    }
-    std::sort(covered.begin(), covered.end());
-}
-
 // Paints rows [firstRow, lastRow] of the band's first paint, a rectangle over every column of them,
 // on the band painted apart, except the columns that a later rectangle of the band's paints fills
 // in all of those rows: every write there is overwritten by it, and no paint reads a pixel to write
@@ -135,13 +119,32 @@ void coverLater(const SDL_Surface* surface, const std::vector<BandPaint>& paints
 void paintFirstApart(SDL_Surface* band, const BandPaint& first, const std::vector<BandPaint>& paints,
                      const uint32_t* later, const uint32_t* end, int firstRow, int lastRow)
 {
-    coverLater(band, paints, later, end, firstRow, lastRow);
+    std::vector<std::pair<int, int>>& covered = frameBands.covered;
+    covered.clear();
+    for (; later != end; ++later) {
+        const BandPaint& p = paints[*later];
+        if (!p.rectangle || p.firstRow > firstRow || p.lastRow < lastRow) continue;
+        const int left = std::max(p.left, 0), right = std::min(p.right, band->w - 1);
+        if (left <= right) covered.emplace_back(left, right);
+    }
+    std::sort(covered.begin(), covered.end());
     int x = 0;   // the first column not yet painted or covered
-    for (const auto& [left, right] : frameBands.covered) {
+    for (const auto& [left, right] : covered) {
         if (left > x) fillRectangle(band, x, left - 1, firstRow, lastRow, first.pixel, true);
         x = std::max(x, right + 1);
     }
     if (x < band->w) fillRectangle(band, x, band->w - 1, firstRow, lastRow, first.pixel, true);
+}
+
+// Whether rows [firstRow, lastRow] of surface can be painted in bandBuffer and streamed out: a
+// 32-bit surface that needs no lock, clipped to nothing less than itself, whose first paint there is
+// a rectangle over every column of those rows.
+bool firstFillsRows(const SDL_Surface* surface, const BandPaint& first, int firstRow, int lastRow)
+{
+    const SDL_Rect& clip = surface->clip_rect;
+    return surface->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(surface) && clip.x == 0 && clip.y == 0 &&
+           clip.w == surface->w && clip.h == surface->h && first.rectangle && first.left <= 0 &&
+           first.right >= surface->w - 1 && first.firstRow <= firstRow && first.lastRow >= lastRow;
 }
 
 void record(BandPaint p, int left, int right, int top, int bottom)
@@ -192,8 +195,9 @@ void markTiles(const KeptFrame& kept, Uint32* tiles, int x0, int x1, int y0, int
 }
 
 // Whether the surface still holds what kept says it shows, as far as one pixel of a row of tiles in
-// every 32 (the first that has a tile of one pixel, of its first such tile) tells: a framebuffer the system made anew where the old one
-// was holds something else. Each pixel read is one the cache does not hold.
+// every 32 (the first that has a tile of one pixel, of its first such tile) tells: a framebuffer
+// the system made anew where the old one was holds something else. Each pixel read is one the
+// cache does not hold.
 bool keptHolds(const KeptFrame& kept, const SDL_Surface* surface)
 {
     if (kept.shown.empty()) return false;
@@ -318,11 +322,7 @@ void paintKept(SDL_Surface* surface, SDL_Surface* band, const KeptFrame& kept, U
 KeptFrame* keepFrame(const SDL_Surface* surface, const std::vector<BandPaint>& paints)
 {
     int index = keptIndex(surface);
-    const SDL_Rect& clip = surface->clip_rect;
-    const bool keeps = frameBands.keepsFrames && surface->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(surface) &&
-                       clip.x == 0 && clip.y == 0 && clip.w == surface->w && clip.h == surface->h && !paints.empty() &&
-                       paints[0].rectangle && paints[0].left <= 0 && paints[0].right >= surface->w - 1 &&
-                       paints[0].firstRow == 0 && paints[0].lastRow == surface->h - 1;
+    const bool keeps = frameBands.keepsFrames && !paints.empty() && firstFillsRows(surface, paints[0], 0, surface->h - 1);
     if (!keeps) {
         if (index >= 0) dropKept(index);
         return nullptr;
@@ -359,11 +359,8 @@ KeptFrame* keepFrame(const SDL_Surface* surface, const std::vector<BandPaint>& p
 
 bool bandPaintedApart(const SDL_Surface* surface, const BandPaint& first, int firstRow, int lastRow)
 {
-    const SDL_Rect& clip = surface->clip_rect;
     return static_cast<long>(surface->h) * surface->pitch > frameBands.apartFrameBytes &&
-           surface->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(surface) && clip.x == 0 && clip.y == 0 &&
-           clip.w == surface->w && clip.h == surface->h && first.rectangle && first.left <= 0 &&
-           first.right >= surface->w - 1 && first.firstRow <= firstRow && first.lastRow >= lastRow;
+           firstFillsRows(surface, first, firstRow, lastRow);
 }
 
 void closeFrameBands()
