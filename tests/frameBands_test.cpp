@@ -42,6 +42,40 @@ std::vector<Paint> randomFrame(int count, int w, int h, unsigned seed, Shape las
     return paints;
 }
 
+// Fronts as the terrain's: side by side from a top to the bottom, 1 to 40 columns wide, of three
+// colours (so that neighbours are often alike), now and then one in two parts; the same for a seed,
+// shifted by shift columns, every other one of a fourth colour if recoloured; and a face over them.
+std::vector<Paint> frontsFrame(int w, int h, int shift, unsigned seed, bool recoloured)
+{
+    std::srand(seed);
+    const Rgba colours[3] = {{200, 120, 60, 255}, {230, 200, 80, 255}, {220, 100, 80, 255}}, fourth{90, 60, 200, 255};
+    std::vector<Paint> paints;
+    const auto front = [&](int x0, int x1, int y0, int y1, Rgba colour) {
+        Paint p{};
+        p.rectangle = true;
+        p.colour = colour;
+        p.q.xs[0] = static_cast<int16_t>(x0), p.q.xs[1] = static_cast<int16_t>(x1);
+        p.q.ys[0] = static_cast<int16_t>(y0), p.q.ys[1] = static_cast<int16_t>(y1);
+        paints.push_back(p);
+    };
+    for (int x = shift - between(0, 40), n = 0; x < w; ++n) {
+        const int width = between(0, 2) == 0 ? between(1, 6) : between(10, 60), top = between(0, h / 4);
+        const Rgba chosen = colours[between(0, 2)];
+        const Rgba colour = recoloured && n % 2 == 1 ? fourth : chosen;
+        if (between(0, 3) == 0) {
+            const int middle = between(top, h - 1);
+            front(x, x + width - 1, top, middle, colour);
+            front(x, x + width - 1, middle + 1, h - 1, colour);
+        } else {
+            front(x, x + width - 1, top, h - 1, colour);
+        }
+        x += width;
+    }
+    std::vector<Paint> faces = randomFrame(1, w, h, seed + 1, Shape::Flat);
+    paints.insert(paints.end(), faces.begin(), faces.end());
+    return paints;
+}
+
 void paintAll(SDL_Surface* s, const std::vector<Paint>& paints)
 {
     for (const Paint& p : paints) {
@@ -253,11 +287,12 @@ TEST(FrameBands, AKeptFrameIsPaintedOverWhatTheLastOneLeftAsIfClearedWhole)
     // noise. The steps change what the record of the last frame must tell (with no paints before
     // them, only what they note shows what is to be cleared): paints after the bands noted, a clear
     // of another colour, a paint through the bands' calls between frames, memory made anew where
-    // the surface was, a clear that leaves a column, a surface that does not keep its frames.
-    enum class Step { Frame, NotedAfter, OtherClear, PaintBetween, MemoryAnew, ClearShort, NotKept };
+    // the surface was, a clear that leaves a column, a surface that does not keep its frames, and
+    // fronts whose edges cut tiles, moving, still or in part recoloured.
+    enum class Step { Frame, NotedAfter, OtherClear, PaintBetween, MemoryAnew, ClearShort, NotKept, Fronts, Recoloured };
     struct Case {
         Step step;
-        int count;        // paints after the clear
+        int count;        // paints after the clear; of fronts, the columns they are shifted by
         bool overRecord;   // whether the frame is painted over the record of the last one
     };
     const Case steps[] = {
@@ -266,7 +301,10 @@ TEST(FrameBands, AKeptFrameIsPaintedOverWhatTheLastOneLeftAsIfClearedWhole)
         {Step::Frame, 0, true},          {Step::PaintBetween, 50, true}, {Step::Frame, 5, true},
         {Step::MemoryAnew, 0, false},    {Step::Frame, 80, true},        {Step::ClearShort, 70, false},
         {Step::Frame, 70, false},        {Step::Frame, 0, true},         {Step::NotKept, 90, false},
-        {Step::Frame, 90, false},        {Step::Frame, 120, true},
+        {Step::Frame, 90, false},        {Step::Frame, 120, true},       {Step::Fronts, 0, true},
+        {Step::Fronts, 0, true},         {Step::Fronts, 3, true},        {Step::Fronts, 4, true},
+        {Step::Fronts, 21, true},        {Step::Recoloured, 21, true},   {Step::Fronts, 21, true},
+        {Step::Frame, 40, true},
     };
     const int gameBandBytes = frameBands.bandBytes;
     for (const int bandRows : {1, 3, 4, 16, 64}) {
@@ -283,7 +321,9 @@ TEST(FrameBands, AKeptFrameIsPaintedOverWhatTheLastOneLeftAsIfClearedWhole)
             // Painted between frames, it is painted over by the clear on both.
             if (c.step == Step::PaintBetween) paintRectangle(k, 100, 180, 20, 60, SDL_MapRGB(k->format, 9, 9, 9));
             if (c.step == Step::MemoryAnew) std::fill(kept.memory.begin(), kept.memory.end(), Uint8{0});
-            std::vector<Paint> paints = randomFrame(c.count, 211, 97, static_cast<unsigned>(31 + n), Shape::Flat);
+            const bool fronts = c.step == Step::Fronts || c.step == Step::Recoloured;
+            std::vector<Paint> paints = fronts ? frontsFrame(211, 97, c.count, 5, c.step == Step::Recoloured)
+                                               : randomFrame(c.count, 211, 97, static_cast<unsigned>(31 + n), Shape::Flat);
             Paint clear{};
             clear.rectangle = true;
             clear.colour = clearColour;
@@ -319,6 +359,65 @@ TEST(FrameBands, AKeptFrameIsPaintedOverWhatTheLastOneLeftAsIfClearedWhole)
         }
     }
     frameBands.bandBytes = gameBandBytes;
+    frameBands.keepsFrames = false;
+    forgetFrames();
+}
+
+TEST(FrameBands, TilesThatFrontsCutComeOutAsTheFrontsPaintThemFrameAfterFrame)
+{
+    // Frames in turn of fronts over every row, each painted over the last on a surface that keeps
+    // its frames and compared with the same frame painted at once over noise. Each frame changes
+    // one thing of the tiles that the fronts' edges cut: the pixel left or right of the cut, where
+    // it falls, a third pixel in a tile, a front a column short of a tile's end, also at the right
+    // border, where the last tile is 13 columns wide.
+    struct Front {
+        int x0, x1;
+        int colour;   // of colours below
+    };
+    struct Case {
+        const char* what;
+        std::vector<Front> fronts;
+    };
+    const Case frames[] = {
+        {"three pixels in the second tile", {{0, 20, 0}, {21, 23, 1}, {24, 60, 2}}},
+        {"two pixels cut at its 5th column", {{0, 20, 0}, {21, 60, 2}}},
+        {"another pixel left of the cut", {{0, 20, 1}, {21, 60, 2}}},
+        {"another pixel right of the cut", {{0, 20, 1}, {21, 60, 0}}},
+        {"the cut a column on", {{0, 21, 1}, {22, 60, 0}}},
+        {"the same again", {{0, 21, 1}, {22, 60, 0}}},
+        {"a front a column short of a tile's end", {{0, 30, 0}}},
+        {"a front to the tile's end", {{0, 31, 0}}},
+        {"one column inside a tile", {{5, 5, 1}}},
+        {"a column short of the border", {{0, 59, 2}}},
+        {"painted over the cut with its pixel", {{0, 59, 2}, {20, 40, 2}}},
+        {"a front inside another's tile", {{0, 59, 2}, {52, 55, 1}}},
+    };
+    const Rgba colours[3] = {{200, 120, 60, 255}, {230, 200, 80, 255}, {220, 100, 80, 255}};
+    constexpr int w = 61, h = 40;
+    PaddedSurface kept(w, h, 12, false), atOnce(w, h, 12, false);
+    const Uint32 clear = SDL_MapRGB(kept.surface->format, 40, 0, 0);
+    forgetFrames();
+    frameBands.keepsFrames = true;
+    for (const Case& c : frames) {
+        for (std::size_t i = 0; i < atOnce.memory.size(); ++i) atOnce.memory[i] = static_cast<Uint8>(i * 37 ^ (i >> 7));
+        for (int y = 0; y < h; ++y) {
+            std::copy_n(atOnce.memory.begin() + y * kept.surface->pitch + w * 4, 12,
+                        kept.memory.begin() + y * kept.surface->pitch + w * 4);
+        }
+        const auto paint = [&](SDL_Surface* s) {
+            paintRectangle(s, 0, w - 1, 0, h - 1, clear);
+            for (const Front& f : c.fronts) {
+                const Rgba colour = colours[f.colour];
+                paintRectangle(s, f.x0, f.x1, 0, h - 1, SDL_MapRGB(s->format, colour.r, colour.g, colour.b));
+            }
+        };
+        paint(atOnce.surface);
+        beginFrameBands(kept.surface);
+        paint(kept.surface);
+        paintFrameBands();
+        EXPECT_TRUE(kept.memory == atOnce.memory) << c.what;
+    }
+    EXPECT_GT(frameBands.keptBands, 0);
     frameBands.keepsFrames = false;
     forgetFrames();
 }

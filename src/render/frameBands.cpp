@@ -178,84 +178,131 @@ void dropKept(int index)
     else if (frameBands.openKept > index) --frameBands.openKept;
 }
 
+constexpr KeptTile mixedTile{0, 0, -1};
+
+// What tile, of width columns, holds once its columns [c0, c1] (reaching into it) are painted pixel
+// in all its rows: one pixel or two side by side, or mixedTile when that would take more.
+KeptTile overlay(KeptTile tile, int c0, int c1, int width, Uint32 pixel)
+{
+    c0 = std::max(c0, 0);
+    c1 = std::min(c1, width - 1);
+    if (c0 == 0 && c1 == width - 1) return KeptTile{pixel, pixel, 0};
+    if (tile.at < 0) return tile;
+    // The columns fall into runs between the cuts; each run holds pixel or what it held.
+    int cuts[4] = {c0, c1 + 1, tile.at, width};
+    std::sort(cuts, cuts + 4);
+    KeptTile out{};
+    int runs = 0;
+    int from = 0;
+    for (const int cut : cuts) {
+        if (cut <= from) continue;
+        const Uint32 v = from >= c0 && from <= c1 ? pixel : from < tile.at ? tile.left : tile.right;
+        if (runs == 0) {
+            out = KeptTile{v, v, 0};
+            runs = 1;
+        } else if (v != out.right) {
+            if (runs == 2) return mixedTile;
+            out.right = v;
+            out.at = from;
+            runs = 2;
+        }
+        from = cut;
+    }
+    return out;
+}
+
 // Sets what the tiles of tiles (kept's shape) that columns [x0, x1] and rows [y0, y1] reach hold
-// after a paint there: pixel in those it covers whole if whole is set, mixedTile in the others.
-void markTiles(const KeptFrame& kept, Uint32* tiles, int x0, int x1, int y0, int y1, bool whole, Uint32 pixel)
+// after a paint there: of a rectangle (whole set) of pixel, what overlay gives in the rows of tiles
+// it covers whole; mixedTile in the others.
+void markTiles(const KeptFrame& kept, KeptTile* tiles, int x0, int x1, int y0, int y1, bool whole, Uint32 pixel)
 {
     constexpr int tw = KeptFrame::tileColumns, th = KeptFrame::tileRows;
     const int t0 = x0 / tw, t1 = x1 / tw;
     for (int r = y0 / th; r <= y1 / th; ++r) {
-        Uint32* row = tiles + static_cast<std::size_t>(r) * static_cast<std::size_t>(kept.columns);
-        const bool rowsWhole = whole && y0 <= r * th && y1 >= std::min(r * th + th - 1, kept.h - 1);
-        for (int t = t0; t <= t1; ++t) {
-            const bool covers = rowsWhole && x0 <= t * tw && x1 >= std::min(t * tw + tw - 1, kept.w - 1);
-            row[t] = covers ? pixel : KeptFrame::mixedTile;
+        KeptTile* row = tiles + static_cast<std::size_t>(r) * static_cast<std::size_t>(kept.columns);
+        if (!whole || y0 > r * th || y1 < std::min(r * th + th - 1, kept.h - 1)) {
+            std::fill(row + t0, row + t1 + 1, mixedTile);
+            continue;
+        }
+        const auto cut = [&](int t) {
+            row[t] = overlay(row[t], x0 - t * tw, x1 - t * tw, std::min(tw, kept.w - t * tw), pixel);
+        };
+        cut(t0);
+        if (t1 > t0) {
+            std::fill(row + t0 + 1, row + t1, KeptTile{pixel, pixel, 0});
+            cut(t1);
         }
     }
 }
 
 // Whether the surface still holds what kept says it shows, as far as one pixel of a row of tiles in
-// every 32 (the first that has a tile of one pixel, of its first such tile) tells: a framebuffer
-// the system made anew where the old one was holds something else. Each pixel read is one the
-// cache does not hold.
+// every 32 (the first column of its first tile that is not mixed) tells: a framebuffer the system
+// made anew where the old one was holds something else. Each pixel read is one the cache does not
+// hold.
 bool keptHolds(const KeptFrame& kept, const SDL_Surface* surface)
 {
     if (kept.shown.empty()) return false;
     for (int r = 0; r < kept.rows; ++r) {
-        const Uint32* row = kept.shown.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(kept.columns);
-        const Uint32* one = std::find_if(row, row + kept.columns, [](Uint32 v) { return v != KeptFrame::mixedTile; });
+        const KeptTile* row = kept.shown.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(kept.columns);
+        const KeptTile* one = std::find_if(row, row + kept.columns, [](const KeptTile& t) { return t.at >= 0; });
         if (one == row + kept.columns) continue;   // the next row of tiles is looked at instead
         const Uint8* at = static_cast<const Uint8*>(surface->pixels) +
                           static_cast<std::size_t>(r * KeptFrame::tileRows) * static_cast<std::size_t>(surface->pitch) +
                           static_cast<std::size_t>((one - row) * KeptFrame::tileColumns) * 4;
         Uint32 pixel;
         std::memcpy(&pixel, at, 4);
-        if (pixel != *one) return false;
+        if (pixel != one->left) return false;
         r += 31;
     }
     return true;
 }
 
-// The first tile from t on, of count, that now holds mixedTile or another pixel than before; count if none.
-int firstChange(const Uint32* now, const Uint32* before, int t, int count)
+// Whether a tile that now holds now must be written over one that held before.
+inline bool tileChanges(const KeptTile& now, const KeptTile& before)
+{
+    return now.at < 0 || ((now.left ^ before.left) | (now.right ^ before.right) |
+                          static_cast<Uint32>(now.at ^ before.at)) != 0;
+}
+
+// Writes count pixels (a tile's row, count at most tileColumns) from span on: left over the first
+// at, right over the rest; a whole aligned cache line with streaming stores.
+void streamTileRow(Uint32* span, int count, Uint32 left, Uint32 right, int at)
 {
 #if defined(__SSE2__)
-    const __m128i mixed = _mm_set1_epi32(static_cast<int>(KeptFrame::mixedTile));
-    for (; t + 4 <= count; t += 4) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + t));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + t));
-        const int changed = _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(_mm_cmpeq_epi32(a, mixed),
-                                                                          _mm_andnot_si128(_mm_cmpeq_epi32(a, b), _mm_set1_epi32(-1)))));
-        if (changed != 0) return t + __builtin_ctz(static_cast<unsigned>(changed));
+    if (count == KeptFrame::tileColumns && (reinterpret_cast<std::uintptr_t>(span) & 15) == 0) {
+        const __m128i l = _mm_set1_epi32(static_cast<int>(left)), r = _mm_set1_epi32(static_cast<int>(right));
+        const __m128i cut = _mm_set1_epi32(at);
+        for (int q = 0; q < 4; ++q) {
+            const __m128i before = _mm_cmpgt_epi32(cut, _mm_setr_epi32(4 * q, 4 * q + 1, 4 * q + 2, 4 * q + 3));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(span + 4 * q),
+                             _mm_or_si128(_mm_and_si128(before, l), _mm_andnot_si128(before, r)));
+        }
+        return;
     }
 #endif
-    for (; t < count; ++t) {
-        if (now[t] == KeptFrame::mixedTile || now[t] != before[t]) return t;
-    }
-    return count;
+    for (int x = 0; x < count; ++x) span[x] = x < at ? left : right;
 }
 
 // Paints rows [firstRow, lastRow] of a kept frame whose clear is clear and whose paints after it in
-// the band are later to end. The columns of tiles where more than one paint shows in any of the
-// band's rows are painted in band, the surface over bandBuffer: the clear there, then every paint in
-// order, a rectangle only in those columns. On the surface only what changes is written, with
-// streaming stores, nothing read: the tiles where more than one paint shows copied from band, and
-// every other tile whose one pixel the surface does not hold yet filled with it.
+// the band are later to end. The columns of tiles where more paints show in any of the band's rows
+// (mixed tiles) are painted in band, the surface over bandBuffer: the clear there, then every paint
+// in order, a rectangle only in those columns. On the surface only what changes is written, with
+// streaming stores, nothing read: the mixed tiles copied from band, and every other tile whose
+// pixels the surface does not hold yet filled with them.
 void paintKept(SDL_Surface* surface, SDL_Surface* band, const KeptFrame& kept, Uint32 clear,
                const std::vector<BandPaint>& paints, const uint32_t* later, const uint32_t* end, int firstRow, int lastRow)
 {
     constexpr int tw = KeptFrame::tileColumns, th = KeptFrame::tileRows;
-    constexpr Uint32 mixed = KeptFrame::mixedTile;
     const std::size_t columns = static_cast<std::size_t>(kept.columns);
-    const Uint32* now = kept.next.data();
-    // The band's columns of tiles painted apart. A tile of one pixel among them is painted there
-    // too, and left there.
+    const KeptTile* now = kept.next.data();
+    // The band's columns of tiles painted apart. A tile not mixed among them is painted there too,
+    // and left there.
     static std::vector<uint8_t> apartColumns;
     apartColumns.assign(columns, 0);
     uint8_t* __restrict apart = apartColumns.data();
     for (int r = firstRow / th; r <= lastRow / th; ++r) {
-        const Uint32* __restrict row = now + static_cast<std::size_t>(r) * columns;
-        for (std::size_t t = 0; t < columns; ++t) apart[t] = static_cast<uint8_t>(apart[t] | (row[t] == mixed));
+        const KeptTile* __restrict row = now + static_cast<std::size_t>(r) * columns;
+        for (std::size_t t = 0; t < columns; ++t) apart[t] = static_cast<uint8_t>(apart[t] | (row[t].at < 0));
     }
     // Calls fill(x0, x1) with the columns of each run of columns of tiles painted apart that columns
     // [left, right] reach, clipped to them.
@@ -282,33 +329,43 @@ void paintKept(SDL_Surface* surface, SDL_Surface* band, const KeptFrame& kept, U
     const std::size_t pitch = static_cast<std::size_t>(surface->pitch);
     Uint8* to = static_cast<Uint8*>(surface->pixels);
     const Uint8* from = frameBands.bandBuffer.data() - static_cast<std::size_t>(firstRow) * pitch;
-    const Uint32* shown = kept.shown.empty() ? nullptr : kept.shown.data();
-    // A run of tiles alike of a row of tiles: mixed ones, or of one pixel the surface does not hold
-    // there yet. A row's runs are written along the row, one row of pixels after another.
+    const KeptTile* shown = kept.shown.empty() ? nullptr : kept.shown.data();
+    // What a row of tiles writes, written along the row, one row of pixels after another: runs of
+    // mixed tiles, runs of tiles of one pixel alike that the surface does not hold there yet, and
+    // tiles of two pixels it does not hold yet.
     struct Run {
         int x0, count;
-        Uint32 v;
+        KeptTile tile;
     };
     static std::vector<Run> runs;
     for (int r = firstRow / th; r <= lastRow / th; ++r) {
-        const Uint32* row = now + static_cast<std::size_t>(r) * columns;
-        const Uint32* before = shown != nullptr ? shown + static_cast<std::size_t>(r) * columns : nullptr;
+        const KeptTile* row = now + static_cast<std::size_t>(r) * columns;
+        const KeptTile* before = shown != nullptr ? shown + static_cast<std::size_t>(r) * columns : nullptr;
         runs.clear();
-        for (int t = before != nullptr ? firstChange(row, before, 0, kept.columns) : 0; t < kept.columns;
-             t = before != nullptr ? firstChange(row, before, t + 1, kept.columns) : t + 1) {
-            const Uint32 v = row[t];
+        for (int t = 0; t < kept.columns; ++t) {
+            const KeptTile& v = row[t];
+            if (before != nullptr && !tileChanges(v, before[t])) continue;
             int e = t;
-            while (e + 1 < kept.columns && row[e + 1] == v && (v == mixed || before == nullptr || before[e + 1] != v)) ++e;
+            if (v.at <= 0) {
+                while (e + 1 < kept.columns && (v.at < 0 ? row[e + 1].at < 0
+                                                         : row[e + 1].at == 0 && row[e + 1].left == v.left &&
+                                                               (before == nullptr || tileChanges(row[e + 1], before[e + 1])))) {
+                    ++e;
+                }
+            }
             runs.push_back(Run{t * tw, std::min(e * tw + tw, kept.w) - t * tw, v});
             t = e;
         }
         for (int y = std::max(firstRow, r * th); y <= std::min(lastRow, r * th + th - 1); ++y) {
             for (const Run& run : runs) {
                 const std::size_t at = static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(run.x0) * 4;
-                if (run.v == mixed) {
+                Uint32* span = reinterpret_cast<Uint32*>(to + at);
+                if (run.tile.at < 0) {
                     streamCopy(to + at, from + at, static_cast<std::size_t>(run.count) * 4);
+                } else if (run.tile.at == 0) {
+                    streamSpan(span, run.count, run.tile.left);
                 } else {
-                    streamSpan(reinterpret_cast<Uint32*>(to + at), run.count, run.v);
+                    streamTileRow(span, run.count, run.tile.left, run.tile.right, run.tile.at);
                 }
             }
         }
@@ -344,7 +401,8 @@ KeptFrame* keepFrame(const SDL_Surface* surface, const std::vector<BandPaint>& p
         index = static_cast<int>(frames.size()) - 1;
     }
     KeptFrame& kept = frames[static_cast<std::size_t>(index)];
-    kept.next.assign(static_cast<std::size_t>(kept.columns) * static_cast<std::size_t>(kept.rows), paints[0].pixel);
+    kept.next.assign(static_cast<std::size_t>(kept.columns) * static_cast<std::size_t>(kept.rows),
+                     KeptTile{paints[0].pixel, paints[0].pixel, 0});
     for (std::size_t i = 1; i < paints.size(); ++i) {
         const BandPaint& p = paints[i];
         if (p.firstColumn > p.lastColumn) continue;

@@ -15,10 +15,11 @@
 //
 // A surface that keeps its frames (frameBands.keepsFrames, the game's own screen) holds from one
 // frame to the next what the last frame painted there. Of a frame whose first paint clears the whole
-// surface, a record keeps which tiles of the surface hold one pixel all over, and which pixel: the
-// clear's where nothing else was painted, a rectangle's where it was the last to cover the tile.
-// The next frame is painted apart only in the tiles where more than one paint shows, and of the
-// surface only the tiles that change are written, none read.
+// surface, a record keeps which tiles of the surface hold one pixel all over, or two side by side,
+// and which: the clear's where nothing else was painted, a rectangle's where it was the last to
+// cover the tile, and two where the edge of the last rectangles there cuts the tile. The next frame
+// is painted apart only in the tiles where more shows, and of the surface only the tiles that change
+// are written, none read.
 #include <SDL.h>
 #include <cstdint>
 #include <utility>
@@ -45,19 +46,25 @@ struct BandPaint {
     uint32_t item;           // what such a painter paints, in its own numbering
 };
 
-// A frame painted on a surface that keeps its frames, as the surface holds it, tile by tile: each
-// tile of tileColumns x tileRows pixels (cut short at the right and bottom borders) holds one pixel
-// all over, or anything (mixedTile). A tile of one pixel that is mixedTile is taken for a mixed one,
-// painted and copied as they are: it comes out the same.
+// What a tile of a kept frame holds: one pixel all over (at 0, left and right alike), the pixel left
+// over its columns before at and right over the others (two pixels side by side, where the edge of
+// a rectangle cuts the tile), or anything (at -1).
+struct KeptTile {
+    Uint32 left = 0, right = 0;
+    int at = 0;
+};
+// A frame painted on a surface that keeps its frames, as the surface holds it, tile by tile: tiles
+// of tileColumns x tileRows pixels, cut short at the right and bottom borders.
 struct KeptFrame {
-    static constexpr int tileColumns = 16, tileRows = 4;   // a tile's rows are a cache line each
-    static constexpr Uint32 mixedTile = 0x01234567;
+    // A tile's rows are a cache line each. Tiles of 16 rows measured cheaper in play than of 4 or 8
+    // (fewer to keep and compare) and as cheap as of 32.
+    static constexpr int tileColumns = 16, tileRows = 16;
     const void* pixels = nullptr;
     int w = 0, h = 0, pitch = 0;
     Uint32 masks[4] = {0, 0, 0, 0};
     int columns = 0, rows = 0;     // tiles a row of tiles, rows of tiles
-    std::vector<Uint32> shown;   // what each tile holds, row by row; empty while that is not known
-    std::vector<Uint32> next;    // what the frame being painted leaves in each
+    std::vector<KeptTile> shown;   // what each tile holds, row by row; empty while that is not known
+    std::vector<KeptTile> next;    // what the frame being painted leaves in each
 };
 struct FrameBands {
     SDL_Surface* surface = nullptr;   // paints on it are being recorded while set
