@@ -1,18 +1,24 @@
 // Whole frames at 1920x1080 and 3840x2160 (presenting an off-screen surface costs nothing): the bare
-// clear that every frame pays, play in a default world, a crowd of enemies and bullets, and the main menu.
+// clear that every frame pays, play in a default world, a crowd of enemies and bullets, play running
+// on a screen that keeps its frames as the game's does, and the main menu.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "app/menuBackdrop.hpp"
 #include "app/shell.hpp"
 #include "base/display.hpp"
 #include "benchSupport.hpp"
 #include "game/mobiles.hpp"
+#include "game/player.hpp"
 #include "render/camera.hpp"
+#include "render/frameBands.hpp"
 #include "world/settings.hpp"
 
 namespace {
@@ -20,19 +26,25 @@ namespace {
 constexpr int crowdEnemies = 30;
 constexpr int crowdBullets = 30;
 
+// A run's frames pan the camera by the player's top running speed a tick, this many ticks one way
+// and as many back.
+constexpr int runTicks = 200;
+
 struct PlayScene {
     const char* name;
     float distance;   // 25 is the first frame of the intro zoom, 14 the play camera
     int density;
     bool crowd;
+    bool running;     // each frame painted over the last, the camera panning as the player runs
 };
 
 constexpr PlayScene playScenes[] = {
-    {"play_d14_density3", 14.0f, 3, false},
-    {"play_d25_density3", 25.0f, 3, false},
-    {"play_d14_density50", 14.0f, 50, false},
-    {"play_d25_density50", 25.0f, 50, false},
-    {"crowd_d14_density3", 14.0f, 3, true},
+    {"play_d14_density3", 14.0f, 3, false, false},
+    {"play_d25_density3", 25.0f, 3, false, false},
+    {"play_d14_density50", 14.0f, 50, false, false},
+    {"play_d25_density50", 25.0f, 50, false, false},
+    {"crowd_d14_density3", 14.0f, 3, true, false},
+    {"run_d14_density3", 14.0f, 3, false, true},
 };
 
 // With TARKONYA_BENCH_FRAMES set to a directory, the last frame of each figure is written there as a
@@ -46,6 +58,20 @@ void keepLastFrame(const std::string& figure)
         if (c == '/') c = '_';
     }
     SDL_SaveBMP(display.screen, (std::string(dir) + "/" + file + ".bmp").c_str());
+}
+
+// Flushes the surface's pixels out of every cache, as a display that reads each frame on another
+// core leaves them: not held by the core that paints the next.
+void leaveTheCache(const SDL_Surface* surface)
+{
+#if defined(__SSE2__)
+    const auto* p = static_cast<const Uint8*>(surface->pixels);
+    const std::size_t bytes = static_cast<std::size_t>(surface->h) * static_cast<std::size_t>(surface->pitch);
+    for (std::size_t i = 0; i < bytes; i += 64) _mm_clflush(p + i);
+    _mm_mfence();
+#else
+    (void)surface;
+#endif
 }
 
 void floorFrame(benchmark::State& state, int width, int height)
@@ -73,10 +99,28 @@ void playSceneFrame(benchmark::State& state, int width, int height, PlayScene sc
         }
     }
     require(mobileCount() == records, "the scene does not hold its " + std::to_string(records) + " records");
-    // Drawing must leave the list alone, or later frames would show a thinner crowd.
-    timeEachIteration(state, playFrame, [records] {
-        if (mobileCount() != records) setupFailed("a play frame changed the enemy and bullet list");
-    });
+    if (scene.running) {
+        frameBands.keepsFrames = true;
+        forgetFrames();
+        const float startX = camera.camX;
+        const float step = maxRunSpeed * 20.0f;
+        int tick = 0;
+        timeEachIteration(
+            state,
+            [&] {
+                const int t = tick++ % (2 * runTicks);
+                camera.camX = startX + step * static_cast<float>(t < runTicks ? t : 2 * runTicks - t);
+                playFrame();
+            },
+            [] { leaveTheCache(display.screen); });
+        frameBands.keepsFrames = false;
+        forgetFrames();
+    } else {
+        // Drawing must leave the list alone, or later frames would show a thinner crowd.
+        timeEachIteration(state, playFrame, [records] {
+            if (mobileCount() != records) setupFailed("a play frame changed the enemy and bullet list");
+        });
+    }
     keepLastFrame(frameFigureName(scene.name, width, height));
     freeMobiles();
 }

@@ -44,12 +44,13 @@ void paintRows(SDL_Surface* surface, const BandPaint& p, int firstRow, int lastR
     if (p.outline) outlinePolygonRows(surface, p.xs, p.ys, 4, p.outlinePixel, firstRow, lastRow);
 }
 
-// Copies count bytes from from to to, the whole 16-byte blocks of to with streaming stores: to is
-// only written, never read into the cache.
+// Copies count bytes from from to to, the whole cache lines of to with streaming stores: those are
+// only written, never read into the cache. The parts of lines at either end are copied plainly, as
+// streaming stores of part of a line cost far more than reading it in.
 void streamCopy(Uint8* to, const Uint8* from, std::size_t count)
 {
 #if defined(__SSE2__)
-    const std::size_t head = std::min(count, (16 - (reinterpret_cast<std::uintptr_t>(to) & 15)) & 15);
+    const std::size_t head = std::min(count, (64 - (reinterpret_cast<std::uintptr_t>(to) & 63)) & 63);
     std::memcpy(to, from, head);
     to += head, from += head, count -= head;
     for (; count >= 64; count -= 64, to += 64, from += 64) {
@@ -61,9 +62,6 @@ void streamCopy(Uint8* to, const Uint8* from, std::size_t count)
         _mm_stream_si128(reinterpret_cast<__m128i*>(to + 16), b);
         _mm_stream_si128(reinterpret_cast<__m128i*>(to + 32), c);
         _mm_stream_si128(reinterpret_cast<__m128i*>(to + 48), d);
-    }
-    for (; count >= 16; count -= 16, to += 16, from += 16) {
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
     }
 #endif
     std::memcpy(to, from, count);
@@ -265,17 +263,21 @@ inline bool tileChanges(const KeptTile& now, const KeptTile& before)
 }
 
 // Writes count pixels (a tile's row, count at most tileColumns) from span on: left over the first
-// at, right over the rest; a whole aligned cache line with streaming stores.
+// at, right over the rest; a whole cache line with streaming stores. A row that is no cache line of
+// its own (a surface whose rows do not start on one) is written with plain stores: streaming stores
+// of parts of two lines cost far more than reading them in.
 void streamTileRow(Uint32* span, int count, Uint32 left, Uint32 right, int at)
 {
 #if defined(__SSE2__)
-    if (count == KeptFrame::tileColumns && (reinterpret_cast<std::uintptr_t>(span) & 15) == 0) {
+    if (count == KeptFrame::tileColumns) {
         const __m128i l = _mm_set1_epi32(static_cast<int>(left)), r = _mm_set1_epi32(static_cast<int>(right));
         const __m128i cut = _mm_set1_epi32(at);
+        const bool line = (reinterpret_cast<std::uintptr_t>(span) & 63) == 0;
         for (int q = 0; q < 4; ++q) {
             const __m128i before = _mm_cmpgt_epi32(cut, _mm_setr_epi32(4 * q, 4 * q + 1, 4 * q + 2, 4 * q + 3));
-            _mm_stream_si128(reinterpret_cast<__m128i*>(span + 4 * q),
-                             _mm_or_si128(_mm_and_si128(before, l), _mm_andnot_si128(before, r)));
+            const __m128i four = _mm_or_si128(_mm_and_si128(before, l), _mm_andnot_si128(before, r));
+            if (line) _mm_stream_si128(reinterpret_cast<__m128i*>(span + 4 * q), four);
+            else _mm_storeu_si128(reinterpret_cast<__m128i*>(span + 4 * q), four);
         }
         return;
     }
