@@ -365,35 +365,50 @@ TEST(FrameBands, AKeptFrameIsPaintedOverWhatTheLastOneLeftAsIfClearedWhole)
 
 TEST(FrameBands, TilesThatFrontsCutComeOutAsTheFrontsPaintThemFrameAfterFrame)
 {
-    // Frames in turn of fronts over every row, each painted over the last on a surface that keeps
-    // its frames and compared with the same frame painted at once over noise. Each frame changes
-    // one thing of the tiles that the fronts' edges cut: the pixel left or right of the cut, where
-    // it falls, a third pixel in a tile, a front a column short of a tile's end, also at the right
-    // border, where the last tile is 13 columns wide.
+    // Frames in turn of fronts, each painted over the last on a surface that keeps its frames and
+    // compared with the same frame painted at once over noise. Each frame changes one thing of the
+    // tiles that the fronts' edges cut, side by side or across their rows: the pixel either side of
+    // the cut, where it falls, a third pixel in a tile, a front a column short of a tile's end, also
+    // at the right border, where the last tile is 13 columns wide, and at the bottom, where the last
+    // row of tiles is 8 rows high.
     struct Front {
-        int x0, x1;
+        int x0, x1, y0, y1;
         int colour;   // of colours below
     };
     struct Case {
         const char* what;
         std::vector<Front> fronts;
     };
+    constexpr int w = 61, h = 40;
     const Case frames[] = {
-        {"three pixels in the second tile", {{0, 20, 0}, {21, 23, 1}, {24, 60, 2}}},
-        {"two pixels cut at its 5th column", {{0, 20, 0}, {21, 60, 2}}},
-        {"another pixel left of the cut", {{0, 20, 1}, {21, 60, 2}}},
-        {"another pixel right of the cut", {{0, 20, 1}, {21, 60, 0}}},
-        {"the cut a column on", {{0, 21, 1}, {22, 60, 0}}},
-        {"the same again", {{0, 21, 1}, {22, 60, 0}}},
-        {"a front a column short of a tile's end", {{0, 30, 0}}},
-        {"a front to the tile's end", {{0, 31, 0}}},
-        {"one column inside a tile", {{5, 5, 1}}},
-        {"a column short of the border", {{0, 59, 2}}},
-        {"painted over the cut with its pixel", {{0, 59, 2}, {20, 40, 2}}},
-        {"a front inside another's tile", {{0, 59, 2}, {52, 55, 1}}},
+        {"three pixels in the second tile", {{0, 20, 0, h - 1, 0}, {21, 23, 0, h - 1, 1}, {24, 60, 0, h - 1, 2}}},
+        {"two pixels cut at its 5th column", {{0, 20, 0, h - 1, 0}, {21, 60, 0, h - 1, 2}}},
+        {"another pixel left of the cut", {{0, 20, 0, h - 1, 1}, {21, 60, 0, h - 1, 2}}},
+        {"another pixel right of the cut", {{0, 20, 0, h - 1, 1}, {21, 60, 0, h - 1, 0}}},
+        {"the cut a column on", {{0, 21, 0, h - 1, 1}, {22, 60, 0, h - 1, 0}}},
+        {"the same again", {{0, 21, 0, h - 1, 1}, {22, 60, 0, h - 1, 0}}},
+        {"a front a column short of a tile's end", {{0, 30, 0, h - 1, 0}}},
+        {"a front to the tile's end", {{0, 31, 0, h - 1, 0}}},
+        {"one column inside a tile", {{5, 5, 0, h - 1, 1}}},
+        {"a column short of the border", {{0, 59, 0, h - 1, 2}}},
+        {"painted over the cut with its pixel", {{0, 59, 0, h - 1, 2}, {20, 40, 0, h - 1, 2}}},
+        {"a front inside another's tile", {{0, 59, 0, h - 1, 2}, {52, 55, 0, h - 1, 1}}},
+        {"a top that cuts the tiles across their rows", {{0, 60, 5, h - 1, 0}}},
+        {"another pixel below the cut", {{0, 60, 5, h - 1, 1}}},
+        {"the cut a row lower", {{0, 60, 6, h - 1, 1}}},
+        {"a cut across the rows cut again along the columns", {{0, 60, 6, h - 1, 1}, {20, 60, 0, h - 1, 2}}},
+        {"the lower rows painted again with their pixel", {{0, 60, 6, h - 1, 1}, {0, 60, 10, h - 1, 1}}},
+        {"a third pixel across the rows", {{0, 60, 6, h - 1, 1}, {0, 60, 10, h - 1, 2}}},
+        {"a front of a few rows inside the tiles", {{0, 60, 3, 8, 2}}},
+        {"a front a row short of a tile's end", {{0, 60, 0, 14, 2}}},
+        {"a top and an edge in one tile", {{0, 20, 6, h - 1, 0}}},
+        {"a cut in the short last row of tiles", {{0, 60, 36, h - 1, 1}}},
+        {"a cut side by side over a cut across the rows", {{0, 60, 36, h - 1, 1}, {0, 40, 32, h - 1, 2}}},
+        {"two pixels side by side", {{0, 20, 0, h - 1, 0}, {21, 60, 0, h - 1, 1}}},
+        {"the same two one above the other, cut as far in", {{0, 60, 0, h - 1, 1}, {0, 60, 0, 20, 0}}},
+        {"a column's boxes one on the other, its edge cutting the tiles", {{0, 36, 0, 24, 2}, {0, 36, 25, h - 1, 2}}},
     };
     const Rgba colours[3] = {{200, 120, 60, 255}, {230, 200, 80, 255}, {220, 100, 80, 255}};
-    constexpr int w = 61, h = 40;
     PaddedSurface kept(w, h, 12, false), atOnce(w, h, 12, false);
     const Uint32 clear = SDL_MapRGB(kept.surface->format, 40, 0, 0);
     forgetFrames();
@@ -408,7 +423,7 @@ TEST(FrameBands, TilesThatFrontsCutComeOutAsTheFrontsPaintThemFrameAfterFrame)
             paintRectangle(s, 0, w - 1, 0, h - 1, clear);
             for (const Front& f : c.fronts) {
                 const Rgba colour = colours[f.colour];
-                paintRectangle(s, f.x0, f.x1, 0, h - 1, SDL_MapRGB(s->format, colour.r, colour.g, colour.b));
+                paintRectangle(s, f.x0, f.x1, f.y0, f.y1, SDL_MapRGB(s->format, colour.r, colour.g, colour.b));
             }
         };
         paint(atOnce.surface);

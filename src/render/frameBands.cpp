@@ -176,31 +176,28 @@ void dropKept(int index)
     else if (frameBands.openKept > index) --frameBands.openKept;
 }
 
-constexpr KeptTile mixedTile{0, 0, -1};
+constexpr KeptTile mixedTile{0, 0, -1, false};
 
-// What tile, of width columns, holds once its columns [c0, c1] (reaching into it) are painted pixel
-// in all its rows: one pixel or two side by side, or mixedTile when that would take more.
-KeptTile overlay(KeptTile tile, int c0, int c1, int width, Uint32 pixel)
+// What a line of length pixels holds that held first before at and second from at on (first alone
+// at 0), once [lo, hi] of it (reaching into it) is painted pixel: one pixel or two, or mixedTile when
+// that would take more. Of a tile whose rows (or columns) hold the same, what the tile holds.
+KeptTile overlayLine(Uint32 first, Uint32 second, int at, int lo, int hi, int length, Uint32 pixel)
 {
-    c0 = std::max(c0, 0);
-    c1 = std::min(c1, width - 1);
-    if (c0 == 0 && c1 == width - 1) return KeptTile{pixel, pixel, 0};
-    if (tile.at < 0) return tile;
-    // The columns fall into runs between the cuts; each run holds pixel or what it held.
-    int cuts[4] = {c0, c1 + 1, tile.at, width};
+    // The line falls into runs between the cuts; each run holds pixel or what it held.
+    int cuts[4] = {lo, hi + 1, at, length};
     std::sort(cuts, cuts + 4);
     KeptTile out{};
     int runs = 0;
     int from = 0;
     for (const int cut : cuts) {
         if (cut <= from) continue;
-        const Uint32 v = from >= c0 && from <= c1 ? pixel : from < tile.at ? tile.left : tile.right;
+        const Uint32 v = from >= lo && from <= hi ? pixel : from < at ? first : second;
         if (runs == 0) {
-            out = KeptTile{v, v, 0};
+            out = KeptTile{v, v, 0, false};
             runs = 1;
-        } else if (v != out.right) {
+        } else if (v != out.second) {
             if (runs == 2) return mixedTile;
-            out.right = v;
+            out.second = v;
             out.at = from;
             runs = 2;
         }
@@ -209,27 +206,48 @@ KeptTile overlay(KeptTile tile, int c0, int c1, int width, Uint32 pixel)
     return out;
 }
 
+// What tile, of width x height pixels, holds once its columns [c0, c1] of rows [r0, r1] (reaching
+// into it) are painted pixel.
+KeptTile overlay(KeptTile tile, int c0, int c1, int r0, int r1, int width, int height, Uint32 pixel)
+{
+    c0 = std::max(c0, 0), c1 = std::min(c1, width - 1);
+    r0 = std::max(r0, 0), r1 = std::min(r1, height - 1);
+    const bool allColumns = c0 == 0 && c1 == width - 1, allRows = r0 == 0 && r1 == height - 1;
+    if (allColumns && allRows) return KeptTile{pixel, pixel, 0, false};
+    if (tile.at < 0 || (!allColumns && !allRows)) return mixedTile;
+    // A cut the other way stays, and a third pixel shows.
+    if (tile.at > 0 && tile.acrossRows == allRows) return mixedTile;
+    KeptTile out = allRows ? overlayLine(tile.first, tile.second, tile.at, c0, c1, width, pixel)
+                           : overlayLine(tile.first, tile.second, tile.at, r0, r1, height, pixel);
+    out.acrossRows = out.at > 0 && !allRows;
+    return out;
+}
+
 // Sets what the tiles of tiles (kept's shape) that columns [x0, x1] and rows [y0, y1] reach hold
-// after a paint there: of a rectangle (whole set) of pixel, what overlay gives in the rows of tiles
-// it covers whole; mixedTile in the others.
+// after a paint there: of a rectangle (whole set) of pixel, what overlay gives; mixedTile else.
 void markTiles(const KeptFrame& kept, KeptTile* tiles, int x0, int x1, int y0, int y1, bool whole, Uint32 pixel)
 {
     constexpr int tw = KeptFrame::tileColumns, th = KeptFrame::tileRows;
     const int t0 = x0 / tw, t1 = x1 / tw;
     for (int r = y0 / th; r <= y1 / th; ++r) {
         KeptTile* row = tiles + static_cast<std::size_t>(r) * static_cast<std::size_t>(kept.columns);
-        if (!whole || y0 > r * th || y1 < std::min(r * th + th - 1, kept.h - 1)) {
+        if (!whole) {
             std::fill(row + t0, row + t1 + 1, mixedTile);
             continue;
         }
+        const int height = std::min(th, kept.h - r * th);
         const auto cut = [&](int t) {
-            row[t] = overlay(row[t], x0 - t * tw, x1 - t * tw, std::min(tw, kept.w - t * tw), pixel);
+            row[t] = overlay(row[t], x0 - t * tw, x1 - t * tw, y0 - r * th, y1 - r * th, std::min(tw, kept.w - t * tw),
+                             height, pixel);
         };
         cut(t0);
-        if (t1 > t0) {
-            std::fill(row + t0 + 1, row + t1, KeptTile{pixel, pixel, 0});
-            cut(t1);
+        if (t1 == t0) continue;
+        if (y0 <= r * th && y1 >= r * th + height - 1) {
+            std::fill(row + t0 + 1, row + t1, KeptTile{pixel, pixel, 0, false});
+        } else {
+            for (int t = t0 + 1; t < t1; ++t) cut(t);
         }
+        cut(t1);
     }
 }
 
@@ -249,7 +267,7 @@ bool keptHolds(const KeptFrame& kept, const SDL_Surface* surface)
                           static_cast<std::size_t>((one - row) * KeptFrame::tileColumns) * 4;
         Uint32 pixel;
         std::memcpy(&pixel, at, 4);
-        if (pixel != one->left) return false;
+        if (pixel != one->first) return false;
         r += 31;
     }
     return true;
@@ -258,8 +276,8 @@ bool keptHolds(const KeptFrame& kept, const SDL_Surface* surface)
 // Whether a tile that now holds now must be written over one that held before.
 inline bool tileChanges(const KeptTile& now, const KeptTile& before)
 {
-    return now.at < 0 || ((now.left ^ before.left) | (now.right ^ before.right) |
-                          static_cast<Uint32>(now.at ^ before.at)) != 0;
+    return now.at < 0 || ((now.first ^ before.first) | (now.second ^ before.second) |
+                          static_cast<Uint32>(now.at ^ before.at) | static_cast<Uint32>(now.acrossRows ^ before.acrossRows)) != 0;
 }
 
 // Writes count pixels (a tile's row, count at most tileColumns) from span on: left over the first
@@ -333,8 +351,8 @@ void paintKept(SDL_Surface* surface, SDL_Surface* band, const KeptFrame& kept, U
     const Uint8* from = frameBands.bandBuffer.data() - static_cast<std::size_t>(firstRow) * pitch;
     const KeptTile* shown = kept.shown.empty() ? nullptr : kept.shown.data();
     // What a row of tiles writes, written along the row, one row of pixels after another: runs of
-    // mixed tiles, runs of tiles of one pixel alike that the surface does not hold there yet, and
-    // tiles of two pixels it does not hold yet.
+    // mixed tiles, and runs of tiles alike that the surface does not hold there yet, but tiles of two
+    // pixels side by side one by one.
     struct Run {
         int x0, count;
         KeptTile tile;
@@ -348,10 +366,11 @@ void paintKept(SDL_Surface* surface, SDL_Surface* band, const KeptFrame& kept, U
             const KeptTile& v = row[t];
             if (before != nullptr && !tileChanges(v, before[t])) continue;
             int e = t;
-            if (v.at <= 0) {
-                while (e + 1 < kept.columns && (v.at < 0 ? row[e + 1].at < 0
-                                                         : row[e + 1].at == 0 && row[e + 1].left == v.left &&
-                                                               (before == nullptr || tileChanges(row[e + 1], before[e + 1])))) {
+            if (v.at < 0) {
+                while (e + 1 < kept.columns && row[e + 1].at < 0) ++e;
+            } else if (v.at == 0 || v.acrossRows) {
+                while (e + 1 < kept.columns && !tileChanges(row[e + 1], v) &&
+                       (before == nullptr || tileChanges(row[e + 1], before[e + 1]))) {
                     ++e;
                 }
             }
@@ -362,12 +381,13 @@ void paintKept(SDL_Surface* surface, SDL_Surface* band, const KeptFrame& kept, U
             for (const Run& run : runs) {
                 const std::size_t at = static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(run.x0) * 4;
                 Uint32* span = reinterpret_cast<Uint32*>(to + at);
-                if (run.tile.at < 0) {
+                const KeptTile& v = run.tile;
+                if (v.at < 0) {
                     streamCopy(to + at, from + at, static_cast<std::size_t>(run.count) * 4);
-                } else if (run.tile.at == 0) {
-                    streamSpan(span, run.count, run.tile.left);
+                } else if (v.at == 0 || v.acrossRows) {
+                    streamSpan(span, run.count, y - r * th < v.at ? v.first : v.second);
                 } else {
-                    streamTileRow(span, run.count, run.tile.left, run.tile.right, run.tile.at);
+                    streamTileRow(span, run.count, v.first, v.second, v.at);
                 }
             }
         }
@@ -404,7 +424,7 @@ KeptFrame* keepFrame(const SDL_Surface* surface, const std::vector<BandPaint>& p
     }
     KeptFrame& kept = frames[static_cast<std::size_t>(index)];
     kept.next.assign(static_cast<std::size_t>(kept.columns) * static_cast<std::size_t>(kept.rows),
-                     KeptTile{paints[0].pixel, paints[0].pixel, 0});
+                     KeptTile{paints[0].pixel, paints[0].pixel, 0, false});
     for (std::size_t i = 1; i < paints.size(); ++i) {
         const BandPaint& p = paints[i];
         if (p.firstColumn > p.lastColumn) continue;

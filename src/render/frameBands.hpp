@@ -15,11 +15,11 @@
 //
 // A surface that keeps its frames (frameBands.keepsFrames, the game's own screen) holds from one
 // frame to the next what the last frame painted there. Of a frame whose first paint clears the whole
-// surface, a record keeps which tiles of the surface hold one pixel all over, or two side by side,
-// and which: the clear's where nothing else was painted, a rectangle's where it was the last to
-// cover the tile, and two where the edge of the last rectangles there cuts the tile. The next frame
-// is painted apart only in the tiles where more shows, and of the surface only the tiles that change
-// are written, none read.
+// surface, a record keeps which tiles of the surface hold one pixel all over, or two side by side or
+// one above the other, and which: the clear's where nothing else was painted, a rectangle's where it
+// was the last to cover the tile, and two where the edge of the last rectangles there cuts the tile.
+// The next frame is painted apart only in the tiles where more shows, and of the surface only the
+// tiles that change are written, none read.
 #include <SDL.h>
 #include <cstdint>
 #include <utility>
@@ -46,12 +46,14 @@ struct BandPaint {
     uint32_t item;           // what such a painter paints, in its own numbering
 };
 
-// What a tile of a kept frame holds: one pixel all over (at 0, left and right alike), the pixel left
-// over its columns before at and right over the others (two pixels side by side, where the edge of
-// a rectangle cuts the tile), or anything (at -1).
+// What a tile of a kept frame holds: one pixel all over (at 0, first and second alike), or two where
+// the edge of a rectangle cuts the tile: first over its columns before column at and second over the
+// others, or (acrossRows) first over its rows before row at and second over the rest; or anything
+// (at -1).
 struct KeptTile {
-    Uint32 left = 0, right = 0;
+    Uint32 first = 0, second = 0;
     int at = 0;
+    bool acrossRows = false;
 };
 // A frame painted on a surface that keeps its frames, as the surface holds it, tile by tile: tiles
 // of tileColumns x tileRows pixels, cut short at the right and bottom borders.
