@@ -183,9 +183,14 @@ constexpr KeptTile mixedTile{0, 0, -1, false};
 // that would take more. Of a tile whose rows (or columns) hold the same, what the tile holds.
 KeptTile overlayLine(Uint32 first, Uint32 second, int at, int lo, int hi, int length, Uint32 pixel)
 {
+    // Painting what the line holds there already changes nothing.
+    if (pixel == (lo < at ? first : second) && pixel == (hi < at ? first : second)) return KeptTile{first, second, at, false};
     // The line falls into runs between the cuts; each run holds pixel or what it held.
     int cuts[4] = {lo, hi + 1, at, length};
-    std::sort(cuts, cuts + 4);
+    const auto order = [&](int a, int b) {
+        if (cuts[a] > cuts[b]) std::swap(cuts[a], cuts[b]);
+    };
+    order(0, 1), order(1, 2), order(0, 1);   // length, the last, is the largest
     KeptTile out{};
     int runs = 0;
     int from = 0;
