@@ -150,8 +150,9 @@ TEST(SaveFile, HeaderIsNineCommaTerminatedItems)
 
 TEST(SaveFile, ParseGivesBackEveryCell)
 {
-    // Four cells share a byte on the way in: widths of every remainder, and runs across the bytes.
-    for (const int width : {36, 37, 38, 39}) {
+    // Four cells share a byte on the way in and sixteen the word a load unpacks at once: widths of
+    // every remainder of sixteen, some narrower than sixteen, and runs across the bytes.
+    for (const int width : {3, 4, 5, 6, 7, 15, 16, 17, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47}) {
         SCOPED_TRACE(width);
         const SaveHeader h = smallHeader(width, 23);
         const std::vector<CellCode> cells = ringedGrid(width, 23, 7);

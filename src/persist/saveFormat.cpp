@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -255,25 +256,36 @@ bool parseSaveFrom(ReadWindow& in, std::size_t textSize, SaveHeader& header, Pac
 void unpackRows(const PackedRows& rows, CellCode* cells)
 {
     const int width = rows.width, height = rows.height;
+    if (width <= 0 || height <= 0) return;
     const std::size_t h = std::size_t(height);
     const std::ptrdiff_t down = -std::ptrdiff_t(rows.rowBytes);
-    // One byte column at a time: its four grid columns are written forward together, row 0 first,
-    // while the bytes are read down the rows, which stay in the cache from one byte column to the next.
-    for (int x0 = 0; x0 < width; x0 += 4) {
+    // Sixteen grid columns at a time, the four bytes that hold them in each row: those bytes are read
+    // down the rows once, into a column of words that stays in the first-level cache, and each grid
+    // column is then written forward from it whole, four cells a store, the shift and mask the same
+    // for every word. One store a cell, each to one of four columns at once, took about twice as long.
+    std::vector<uint32_t> words(h);
+    for (int x0 = 0; x0 < width; x0 += 16) {
+        const int columns = std::min(16, width - x0);
+        const std::size_t bytes = std::size_t(columns + 3) / 4;
         const uint8_t* bottom = rows.bits.data() + std::size_t(height - 1) * rows.rowBytes + std::size_t(x0 >> 2);
-        CellCode* column = cells + std::size_t(x0) * h;
-        if (width - x0 >= 4) {
-            for (std::size_t y = 0; y < h; ++y) {
-                const unsigned b = bottom[std::ptrdiff_t(y) * down];
-                column[y] = CellCode(b & 3);
-                column[h + y] = CellCode((b >> 2) & 3);
-                column[2 * h + y] = CellCode((b >> 4) & 3);
-                column[3 * h + y] = CellCode(b >> 6);
+        for (std::size_t y = 0; y < h; ++y) {
+            const uint8_t* in = bottom + std::ptrdiff_t(y) * down;
+            uint32_t w = 0;
+            if (bytes == 4) {
+                std::memcpy(&w, in, 4);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+                w = __builtin_bswap32(w);
+#endif
+            } else {
+                for (std::size_t i = 0; i < bytes; ++i) w |= uint32_t(in[i]) << (8 * i);
             }
-        } else {
-            for (int k = 0; k < width - x0; ++k)
-                for (std::size_t y = 0; y < h; ++y)
-                    column[std::size_t(k) * h + y] = CellCode((bottom[std::ptrdiff_t(y) * down] >> (2 * k)) & 3);
+            words[y] = w;
+        }
+        const uint32_t* from = words.data();
+        for (int k = 0; k < columns; ++k) {
+            CellCode* column = cells + std::size_t(x0 + k) * h;
+            const unsigned shift = 2u * unsigned(k);
+            for (std::size_t y = 0; y < h; ++y) column[y] = CellCode((from[y] >> shift) & 3u);
         }
     }
 }
