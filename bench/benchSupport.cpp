@@ -9,6 +9,7 @@
 
 #include "app/shell.hpp"
 #include "base/display.hpp"
+#include "base/tick.hpp"
 #include "game/mobiles.hpp"
 #include "game/play.hpp"
 #include "game/player.hpp"
@@ -188,7 +189,7 @@ int mobileCount()
 
 void playFrame()
 {
-    stepSceneParticles(20);   // the play tick's own order
+    stepSceneParticles(tickMs);   // the play tick's own order
     paintPlayScene(display.backgroundColour);
     drawScore();
     drawPointer(false);

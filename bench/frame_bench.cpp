@@ -14,6 +14,7 @@
 #include "app/menuBackdrop.hpp"
 #include "app/shell.hpp"
 #include "base/display.hpp"
+#include "base/tick.hpp"
 #include "benchSupport.hpp"
 #include "game/mobiles.hpp"
 #include "game/player.hpp"
@@ -103,7 +104,7 @@ void playSceneFrame(benchmark::State& state, int width, int height, PlayScene sc
         frameBands.keepsFrames = true;
         forgetFrames();
         const float startX = camera.camX;
-        const float step = maxRunSpeed * 20.0f;
+        const float step = maxRunSpeed * static_cast<float>(tickMs);
         int tick = 0;
         timeEachIteration(
             state,

@@ -195,6 +195,17 @@ struct PaddedSurface {
     SDL_Surface* surface;
 };
 
+// Fills atOnce with noise, before a frame painted on it at once; kept's padding, past w pixels a
+// row, gets the same bytes, as both keep theirs.
+void noiseWithTwinPadding(PaddedSurface& atOnce, PaddedSurface& kept, int w, int h, int padding)
+{
+    for (std::size_t i = 0; i < atOnce.memory.size(); ++i) atOnce.memory[i] = static_cast<Uint8>(i * 37 ^ (i >> 7));
+    const std::size_t pitch = static_cast<std::size_t>(kept.surface->pitch);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(h); ++y) {
+        std::copy_n(atOnce.memory.begin() + y * pitch + w * 4, padding, kept.memory.begin() + y * pitch + w * 4);
+    }
+}
+
 }  // namespace
 
 TEST(FrameBands, BandsTheirClearFillsArePaintedApartAndStreamedByteForByte)
@@ -330,11 +341,7 @@ TEST(FrameBands, AKeptFrameIsPaintedOverWhatTheLastOneLeftAsIfClearedWhole)
             clear.q.xs[0] = static_cast<int16_t>(c.step == Step::ClearShort ? 1 : 0), clear.q.xs[1] = 210;
             clear.q.ys[0] = 0, clear.q.ys[1] = 96;
             paints.insert(paints.begin(), clear);
-            for (std::size_t i = 0; i < atOnce.memory.size(); ++i) atOnce.memory[i] = static_cast<Uint8>(i * 37 ^ (i >> 7));
-            // The padding holds what the atOnce twin has there, as both keep it.
-            for (int y = 0; y < 97; ++y) {
-                std::copy_n(atOnce.memory.begin() + y * k->pitch + 211 * 4, 20, kept.memory.begin() + y * k->pitch + 211 * 4);
-            }
+            noiseWithTwinPadding(atOnce, kept, 211, 97, 20);
             if (c.step == Step::ClearShort) {
                 // What the clear leaves of the column is the same on both.
                 for (int y = 0; y < 97; ++y) std::copy_n(kept.memory.begin() + y * k->pitch, 4, atOnce.memory.begin() + y * k->pitch);
@@ -414,11 +421,7 @@ TEST(FrameBands, TilesThatFrontsCutComeOutAsTheFrontsPaintThemFrameAfterFrame)
     forgetFrames();
     frameBands.keepsFrames = true;
     for (const Case& c : frames) {
-        for (std::size_t i = 0; i < atOnce.memory.size(); ++i) atOnce.memory[i] = static_cast<Uint8>(i * 37 ^ (i >> 7));
-        for (int y = 0; y < h; ++y) {
-            std::copy_n(atOnce.memory.begin() + y * kept.surface->pitch + w * 4, 12,
-                        kept.memory.begin() + y * kept.surface->pitch + w * 4);
-        }
+        noiseWithTwinPadding(atOnce, kept, w, h, 12);
         const auto paint = [&](SDL_Surface* s) {
             paintRectangle(s, 0, w - 1, 0, h - 1, clear);
             for (const Front& f : c.fronts) {
