@@ -298,9 +298,13 @@ TEST(FrameBands, AKeptFrameIsPaintedOverWhatTheLastOneLeftAsIfClearedWhole)
     // noise. The steps change what the record of the last frame must tell (with no paints before
     // them, only what they note shows what is to be cleared): paints after the bands noted, a clear
     // of another colour, a paint through the bands' calls between frames, memory made anew where
-    // the surface was, a clear that leaves a column, a surface that does not keep its frames, and
-    // fronts whose edges cut tiles, moving, still or in part recoloured.
-    enum class Step { Frame, NotedAfter, OtherClear, PaintBetween, MemoryAnew, ClearShort, NotKept, Fronts, Recoloured };
+    // the surface was, a clear that leaves a column, a surface that does not keep its frames,
+    // fronts whose edges cut tiles, moving, still or in part recoloured; and the last frame again,
+    // whose tiles the faces paint are then not written, or with one thing of one paint changed.
+    enum class Step {
+        Frame, NotedAfter, OtherClear, PaintBetween, MemoryAnew, ClearShort, NotKept, Fronts, Recoloured,
+        Again, AgainNoted, Overlaid, Nudged, FaceRecoloured, Swapped, Dropped
+    };
     struct Case {
         Step step;
         int count;        // paints after the clear; of fronts, the columns they are shifted by
@@ -315,7 +319,10 @@ TEST(FrameBands, AKeptFrameIsPaintedOverWhatTheLastOneLeftAsIfClearedWhole)
         {Step::Frame, 90, false},        {Step::Frame, 120, true},       {Step::Fronts, 0, true},
         {Step::Fronts, 0, true},         {Step::Fronts, 3, true},        {Step::Fronts, 4, true},
         {Step::Fronts, 21, true},        {Step::Recoloured, 21, true},   {Step::Fronts, 21, true},
-        {Step::Frame, 40, true},
+        {Step::Frame, 40, true},         {Step::Overlaid, 0, true},      {Step::Again, 0, true},
+        {Step::Again, 0, true},
+        {Step::Nudged, 0, true},         {Step::FaceRecoloured, 0, true}, {Step::Swapped, 0, true},
+        {Step::Dropped, 0, true},        {Step::AgainNoted, 0, true},    {Step::Again, 0, true},
     };
     const int gameBandBytes = frameBands.bandBytes;
     for (const int bandRows : {1, 3, 4, 16, 64}) {
@@ -324,6 +331,7 @@ TEST(FrameBands, AKeptFrameIsPaintedOverWhatTheLastOneLeftAsIfClearedWhole)
         frameBands.bandBytes = bandRows * k->pitch;
         forgetFrames();
         Rgba clearColour{40, 0, 0, 255};
+        std::vector<Paint> last;   // the last frame's paints after its clear
         for (std::size_t n = 0; n < std::size(steps); ++n) {
             const Case& c = steps[n];
             const std::string what = "step " + std::to_string(n) + ", bands of " + std::to_string(bandRows) + " rows";
@@ -333,8 +341,25 @@ TEST(FrameBands, AKeptFrameIsPaintedOverWhatTheLastOneLeftAsIfClearedWhole)
             if (c.step == Step::PaintBetween) paintRectangle(k, 100, 180, 20, 60, SDL_MapRGB(k->format, 9, 9, 9));
             if (c.step == Step::MemoryAnew) std::fill(kept.memory.begin(), kept.memory.end(), Uint8{0});
             const bool fronts = c.step == Step::Fronts || c.step == Step::Recoloured;
-            std::vector<Paint> paints = fronts ? frontsFrame(211, 97, c.count, 5, c.step == Step::Recoloured)
-                                               : randomFrame(c.count, 211, 97, static_cast<unsigned>(31 + n), Shape::Flat);
+            const bool again = c.step >= Step::Again;
+            std::vector<Paint> paints = again    ? last
+                                        : fronts ? frontsFrame(211, 97, c.count, 5, c.step == Step::Recoloured)
+                                                 : randomFrame(c.count, 211, 97, static_cast<unsigned>(31 + n), Shape::Flat);
+            if (c.step == Step::Overlaid) {
+                // Two faces over each other's middle, as later steps change them.
+                Paint a{}, b{};
+                a.colour = Rgba{200, 30, 30, 255}, b.colour = Rgba{30, 200, 30, 255};
+                a.q = Quad{{40, 150, 140, 50}, {20, 25, 80, 70}};
+                b.q = Quad{{60, 170, 160, 70}, {10, 30, 90, 60}};
+                paints.push_back(a);
+                paints.push_back(b);
+            }
+            // The last face's corner moved within the corners' box, so that only the shape tells.
+            if (c.step == Step::Nudged) ++paints.back().q.ys[3];
+            if (c.step == Step::FaceRecoloured) paints.back().colour.g ^= 1;
+            if (c.step == Step::Swapped) std::swap(paints[paints.size() - 2], paints.back());
+            if (c.step == Step::Dropped) paints.pop_back();
+            last = paints;
             Paint clear{};
             clear.rectangle = true;
             clear.colour = clearColour;
@@ -351,7 +376,7 @@ TEST(FrameBands, AKeptFrameIsPaintedOverWhatTheLastOneLeftAsIfClearedWhole)
             paintAll(k, paints);
             ASSERT_FALSE(frameBands.whole) << what;
             paintFrameBands();
-            if (c.step == Step::NotedAfter) {
+            if (c.step == Step::NotedAfter || c.step == Step::AgainNoted) {
                 const Uint32 noted = SDL_MapRGB(k->format, 200, 200, 0);
                 for (SDL_Surface* s : {k, atOnce.surface}) fillRectangle(s, 150, 230, 80, 120, noted);
                 notePaint(k, 150, 230, 80, 120);
@@ -361,6 +386,18 @@ TEST(FrameBands, AKeptFrameIsPaintedOverWhatTheLastOneLeftAsIfClearedWhole)
             while (rows * 2 <= bandRows) rows *= 2;
             if (c.overRecord) {
                 EXPECT_EQ(frameBands.keptBands, (97 + rows - 1) / rows) << what;
+            }
+            // The same frame again writes nothing but what was painted after the last one's bands; one
+            // paint changed writes some of the 98 tiles, not all.
+            if (again) {
+                const bool same = c.step <= Step::AgainNoted && steps[n - 1].step != Step::AgainNoted &&
+                                  steps[n - 1].step >= Step::Again;
+                if (same) {
+                    EXPECT_EQ(frameBands.writtenTiles, 0) << what;
+                } else {
+                    EXPECT_GT(frameBands.writtenTiles, 0) << what;
+                }
+                EXPECT_LT(frameBands.writtenTiles, 98) << what;
             }
             EXPECT_TRUE(kept.memory == atOnce.memory) << what;
         }

@@ -291,6 +291,8 @@ bool paintStamp(int32_t index, int originX, int originY, Rgba colour)
 
 void clearStamps()
 {
+    // A kept frame's record tells stamps by where their pieces are, which may now be another's.
+    forgetFrames();
     boxStamps.stamps.clear();
     boxStamps.ops.clear();
     boxStamps.slots.clear();

@@ -176,7 +176,61 @@ void dropKept(int index)
     else if (frameBands.openKept > index) --frameBands.openKept;
 }
 
-constexpr KeptTile mixedTile{0, 0, -1, false};
+constexpr KeptTile mixedTile{0, 0, -1, false}, unknownTile{0, 0, -2, false};
+
+// One step of a hash over words: a bijection of the hash so far and the word, so that words in
+// another order, or another word, give another hash.
+inline uint64_t hashIn(uint64_t h, uint64_t word)
+{
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 32);
+}
+
+// A hash of every field of a paint: two paints with the same fields paint the same pixels over the
+// same pixels. Worked out once per paint, when a tile holding anything is first reached.
+struct PaintHash {
+    const BandPaint& p;
+    uint64_t hash = 0;
+    bool made = false;
+    uint64_t operator()()
+    {
+        if (made) return hash;
+        const auto pair = [](uint32_t a, uint32_t b) { return uint64_t{a} | uint64_t{b} << 32; };
+        const auto four = [](const int16_t* v) {
+            return uint64_t{uint16_t(v[0])} | uint64_t{uint16_t(v[1])} << 16 | uint64_t{uint16_t(v[2])} << 32 |
+                   uint64_t{uint16_t(v[3])} << 48;
+        };
+        const uint32_t colour = uint32_t{p.colour.r} | uint32_t{p.colour.g} << 8 | uint32_t{p.colour.b} << 16 |
+                                uint32_t{p.colour.a} << 24;
+        uint64_t h = 0x9E3779B97F4A7C15ull;
+        h = hashIn(h, four(p.xs));
+        h = hashIn(h, four(p.ys));
+        h = hashIn(h, pair(p.pixel, p.outlinePixel));
+        h = hashIn(h, pair(uint32_t(p.left), uint32_t(p.right)));
+        h = hashIn(h, pair(uint32_t(p.firstRow), uint32_t(p.lastRow)));
+        h = hashIn(h, pair(uint32_t(p.firstColumn), uint32_t(p.lastColumn)));
+        h = hashIn(h, reinterpret_cast<std::uintptr_t>(p.painter));
+        h = hashIn(h, pair(p.item, colour));
+        h = hashIn(h, uint64_t{p.rectangle} | uint64_t{p.outline} << 1);
+        // The words are small numbers: every bit of the hash is made to depend on every bit of them.
+        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+        hash = h ^ (h >> 31);
+        made = true;
+        return hash;
+    }
+};
+
+// What the hash of a tile that held before and now holds anything becomes once paint reaches it;
+// mix is its hash if it held anything already.
+inline uint64_t mixedBy(const KeptTile& before, uint64_t mix, PaintHash& paint)
+{
+    if (before.at >= 0) {
+        mix = hashIn(hashIn(0x2545F4914F6CDD1Dull, uint64_t{before.first} | uint64_t{before.second} << 32),
+                     uint64_t(uint32_t(before.at)) | uint64_t{before.acrossRows} << 32);
+    }
+    return hashIn(mix, paint());
+}
 
 // What a line of length pixels holds that held first before at and second from at on (first alone
 // at 0), once [lo, hi] of it (reaching into it) is painted pixel: one pixel or two, or mixedTile when
@@ -228,22 +282,32 @@ KeptTile overlay(KeptTile tile, int c0, int c1, int r0, int r1, int width, int h
     return out;
 }
 
-// Sets what the tiles of tiles (kept's shape) that columns [x0, x1] and rows [y0, y1] reach hold
-// after a paint there: of a rectangle (whole set) of pixel, what overlay gives; mixedTile else.
-void markTiles(const KeptFrame& kept, KeptTile* tiles, int x0, int x1, int y0, int y1, bool whole, Uint32 pixel)
+// Sets what the tiles of kept's next record that the paint p's columns and rows reach hold after it:
+// of a rectangle of pixel, what overlay gives; mixedTile else, with the paint in its hash.
+void markTiles(KeptFrame& kept, const BandPaint& p)
 {
     constexpr int tw = KeptFrame::tileColumns, th = KeptFrame::tileRows;
+    const int x0 = p.firstColumn, x1 = p.lastColumn, y0 = p.firstRow, y1 = p.lastRow;
+    const Uint32 pixel = p.pixel;
+    PaintHash hash{p};
     const int t0 = x0 / tw, t1 = x1 / tw;
     for (int r = y0 / th; r <= y1 / th; ++r) {
-        KeptTile* row = tiles + static_cast<std::size_t>(r) * static_cast<std::size_t>(kept.columns);
-        if (!whole) {
-            std::fill(row + t0, row + t1 + 1, mixedTile);
+        const std::size_t rowStart = static_cast<std::size_t>(r) * static_cast<std::size_t>(kept.columns);
+        KeptTile* row = kept.next.data() + rowStart;
+        uint64_t* mixes = kept.nextMix.data() + rowStart;
+        if (!p.rectangle) {
+            for (int t = t0; t <= t1; ++t) {
+                mixes[t] = mixedBy(row[t], mixes[t], hash);
+                row[t] = mixedTile;
+            }
             continue;
         }
         const int height = std::min(th, kept.h - r * th);
         const auto cut = [&](int t) {
-            row[t] = overlay(row[t], x0 - t * tw, x1 - t * tw, y0 - r * th, y1 - r * th, std::min(tw, kept.w - t * tw),
-                             height, pixel);
+            const KeptTile out = overlay(row[t], x0 - t * tw, x1 - t * tw, y0 - r * th, y1 - r * th,
+                                         std::min(tw, kept.w - t * tw), height, pixel);
+            if (out.at < 0) mixes[t] = mixedBy(row[t], mixes[t], hash);
+            row[t] = out;
         };
         cut(t0);
         if (t1 == t0) continue;
@@ -278,11 +342,18 @@ bool keptHolds(const KeptFrame& kept, const SDL_Surface* surface)
     return true;
 }
 
-// Whether a tile that now holds now must be written over one that held before.
+// Whether a tile that now holds now must be written over one that held before; nowMix and beforeMix
+// are their hashes where they hold anything.
+inline bool tileChanges(const KeptTile& now, const KeptTile& before, uint64_t nowMix, uint64_t beforeMix)
+{
+    if (now.at < 0) return before.at != -1 || nowMix != beforeMix;
+    return ((now.first ^ before.first) | (now.second ^ before.second) | static_cast<Uint32>(now.at ^ before.at) |
+            static_cast<Uint32>(now.acrossRows ^ before.acrossRows)) != 0;
+}
+// The same for two tiles that hold one or two pixels.
 inline bool tileChanges(const KeptTile& now, const KeptTile& before)
 {
-    return now.at < 0 || ((now.first ^ before.first) | (now.second ^ before.second) |
-                          static_cast<Uint32>(now.at ^ before.at) | static_cast<Uint32>(now.acrossRows ^ before.acrossRows)) != 0;
+    return tileChanges(now, before, 0, 0);
 }
 
 // Writes count pixels (a tile's row, count at most tileColumns) from span on: left over the first
@@ -320,14 +391,23 @@ void paintKept(SDL_Surface* surface, SDL_Surface* band, const KeptFrame& kept, U
     constexpr int tw = KeptFrame::tileColumns, th = KeptFrame::tileRows;
     const std::size_t columns = static_cast<std::size_t>(kept.columns);
     const KeptTile* now = kept.next.data();
-    // The band's columns of tiles painted apart. A tile not mixed among them is painted there too,
-    // and left there.
+    const KeptTile* shown = kept.shown.empty() ? nullptr : kept.shown.data();
+    // Whether tile t of the row of tiles that starts at tile start changes.
+    const auto changes = [&](std::size_t start, std::size_t t) {
+        return shown == nullptr ||
+               tileChanges(now[start + t], shown[start + t], kept.nextMix[start + t], kept.shownMix[start + t]);
+    };
+    // The band's columns of tiles painted apart: those of mixed tiles that change. A tile that does
+    // not among them is painted there too, and left there.
     static std::vector<uint8_t> apartColumns;
     apartColumns.assign(columns, 0);
     uint8_t* __restrict apart = apartColumns.data();
     for (int r = firstRow / th; r <= lastRow / th; ++r) {
-        const KeptTile* __restrict row = now + static_cast<std::size_t>(r) * columns;
-        for (std::size_t t = 0; t < columns; ++t) apart[t] = static_cast<uint8_t>(apart[t] | (row[t].at < 0));
+        const std::size_t start = static_cast<std::size_t>(r) * columns;
+        const KeptTile* __restrict row = now + start;
+        for (std::size_t t = 0; t < columns; ++t) {
+            if (row[t].at < 0 && apart[t] == 0 && changes(start, t)) apart[t] = 1;
+        }
     }
     // Calls fill(x0, x1) with the columns of each run of columns of tiles painted apart that columns
     // [left, right] reach, clipped to them.
@@ -354,7 +434,6 @@ void paintKept(SDL_Surface* surface, SDL_Surface* band, const KeptFrame& kept, U
     const std::size_t pitch = static_cast<std::size_t>(surface->pitch);
     Uint8* to = static_cast<Uint8*>(surface->pixels);
     const Uint8* from = frameBands.bandBuffer.data() - static_cast<std::size_t>(firstRow) * pitch;
-    const KeptTile* shown = kept.shown.empty() ? nullptr : kept.shown.data();
     // What a row of tiles writes, written along the row, one row of pixels after another: runs of
     // mixed tiles, and runs of tiles alike that the surface does not hold there yet, but tiles of two
     // pixels side by side one by one.
@@ -364,22 +443,20 @@ void paintKept(SDL_Surface* surface, SDL_Surface* band, const KeptFrame& kept, U
     };
     static std::vector<Run> runs;
     for (int r = firstRow / th; r <= lastRow / th; ++r) {
-        const KeptTile* row = now + static_cast<std::size_t>(r) * columns;
-        const KeptTile* before = shown != nullptr ? shown + static_cast<std::size_t>(r) * columns : nullptr;
+        const std::size_t start = static_cast<std::size_t>(r) * columns;
+        const KeptTile* row = now + start;
         runs.clear();
         for (int t = 0; t < kept.columns; ++t) {
             const KeptTile& v = row[t];
-            if (before != nullptr && !tileChanges(v, before[t])) continue;
+            if (!changes(start, t)) continue;
             int e = t;
             if (v.at < 0) {
-                while (e + 1 < kept.columns && row[e + 1].at < 0) ++e;
+                while (e + 1 < kept.columns && row[e + 1].at < 0 && changes(start, e + 1)) ++e;
             } else if (v.at == 0 || v.acrossRows) {
-                while (e + 1 < kept.columns && !tileChanges(row[e + 1], v) &&
-                       (before == nullptr || tileChanges(row[e + 1], before[e + 1]))) {
-                    ++e;
-                }
+                while (e + 1 < kept.columns && !tileChanges(row[e + 1], v) && changes(start, e + 1)) ++e;
             }
             runs.push_back(Run{t * tw, std::min(e * tw + tw, kept.w) - t * tw, v});
+            if (shown != nullptr && r * th >= firstRow) frameBands.writtenTiles += e - t + 1;   // once a tile
             t = e;
         }
         for (int y = std::max(firstRow, r * th); y <= std::min(lastRow, r * th + th - 1); ++y) {
@@ -428,16 +505,22 @@ KeptFrame* keepFrame(const SDL_Surface* surface, const std::vector<BandPaint>& p
         index = static_cast<int>(frames.size()) - 1;
     }
     KeptFrame& kept = frames[static_cast<std::size_t>(index)];
-    kept.next.assign(static_cast<std::size_t>(kept.columns) * static_cast<std::size_t>(kept.rows),
-                     KeptTile{paints[0].pixel, paints[0].pixel, 0, false});
+    const std::size_t tiles = static_cast<std::size_t>(kept.columns) * static_cast<std::size_t>(kept.rows);
+    kept.next.assign(tiles, KeptTile{paints[0].pixel, paints[0].pixel, 0, false});
+    kept.nextMix.resize(tiles);
     for (std::size_t i = 1; i < paints.size(); ++i) {
-        const BandPaint& p = paints[i];
-        if (p.firstColumn > p.lastColumn) continue;
-        markTiles(kept, kept.next.data(), p.firstColumn, p.lastColumn, p.firstRow, p.lastRow, p.rectangle, p.pixel);
+        if (paints[i].firstColumn <= paints[i].lastColumn) markTiles(kept, paints[i]);
     }
     if (!keptHolds(kept, surface)) kept.shown.clear();
     frameBands.openKept = index;
     return &kept;
+}
+
+// The frame painted is what the surface shows now.
+void keepShown(KeptFrame& kept)
+{
+    std::swap(kept.shown, kept.next);
+    std::swap(kept.shownMix, kept.nextMix);
 }
 
 }  // namespace
@@ -469,7 +552,12 @@ void notePaint(const SDL_Surface* surface, int x0, int x1, int y0, int y1)
     y0 = std::max(y0, 0);
     y1 = std::min(y1, surface->h - 1);
     KeptFrame& kept = frameBands.kept[static_cast<std::size_t>(index)];
-    if (x0 <= x1 && y0 <= y1 && !kept.shown.empty()) markTiles(kept, kept.shown.data(), x0, x1, y0, y1, false, 0);
+    if (x0 > x1 || y0 > y1 || kept.shown.empty()) return;
+    constexpr int tw = KeptFrame::tileColumns, th = KeptFrame::tileRows;
+    for (int r = y0 / th; r <= y1 / th; ++r) {
+        KeptTile* row = kept.shown.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(kept.columns);
+        std::fill(row + x0 / tw, row + x1 / tw + 1, unknownTile);
+    }
 }
 
 void forgetFrames()
@@ -492,12 +580,13 @@ void paintFrameBands()
     frameBands.surface = nullptr;
     frameBands.bufferedBands = 0;
     frameBands.keptBands = 0;
+    frameBands.writtenTiles = 0;
     if (surface == nullptr) return;
     const std::vector<BandPaint>& paints = frameBands.paints;
     KeptFrame* kept = keepFrame(surface, paints);
     if (frameBands.whole) {
         for (const BandPaint& p : paints) paintWhole(surface, p);
-        if (kept != nullptr) std::swap(kept->shown, kept->next);
+        if (kept != nullptr) keepShown(*kept);
         return;
     }
     // Bands of a power of two rows, the most that fit in bandBytes, so that a row's band is a shift.
@@ -548,7 +637,7 @@ void paintFrameBands()
             streamed = true;
         }
     }
-    if (kept != nullptr) std::swap(kept->shown, kept->next);
+    if (kept != nullptr) keepShown(*kept);
 #if defined(__SSE2__)
     // Streaming stores are ordered with no others: the frame is whole once they are fenced.
     if (streamed) _mm_sfence();

@@ -17,8 +17,9 @@
 // frame to the next what the last frame painted there. Of a frame whose first paint clears the whole
 // surface, a record keeps which tiles of the surface hold one pixel all over, or two side by side or
 // one above the other, and which: the clear's where nothing else was painted, a rectangle's where it
-// was the last to cover the tile, and two where the edge of the last rectangles there cuts the tile.
-// The next frame is painted apart only in the tiles where more shows, and of the surface only the
+// was the last to cover the tile, and two where the edge of the last rectangles there cuts the tile;
+// of the other tiles, a hash of the paints that made them. The next frame is painted apart only in
+// the tiles where more shows and the paints differ from the last frame's, and of the surface only the
 // tiles that change are written, none read.
 #include <SDL.h>
 #include <cstdint>
@@ -49,7 +50,8 @@ struct BandPaint {
 // What a tile of a kept frame holds: one pixel all over (at 0, first and second alike), or two where
 // the edge of a rectangle cuts the tile: first over its columns before column at and second over the
 // others, or (acrossRows) first over its rows before row at and second over the rest; or anything
-// (at -1).
+// (at -1), what the paints that reached it made of what it held before them; or anything not known
+// (at -2, painted after the bands).
 struct KeptTile {
     Uint32 first = 0, second = 0;
     int at = 0;
@@ -67,6 +69,10 @@ struct KeptFrame {
     int columns = 0, rows = 0;     // tiles a row of tiles, rows of tiles
     std::vector<KeptTile> shown;   // what each tile holds, row by row; empty while that is not known
     std::vector<KeptTile> next;    // what the frame being painted leaves in each
+    // Of each tile that holds anything (at -1), a hash of what it held before its paints and of every
+    // field of each of them in order: a tile whose hash is the same as last frame's holds the same
+    // pixels, and is neither painted nor written. Set only where the tile holds anything.
+    std::vector<uint64_t> shownMix, nextMix;
 };
 struct FrameBands {
     SDL_Surface* surface = nullptr;   // paints on it are being recorded while set
@@ -87,6 +93,7 @@ struct FrameBands {
     int bufferedBands = 0;             // of the last frame's bands, how many were painted in bandBuffer
     bool keepsFrames = false;          // the surfaces painted on hold their last frame until the next
     int keptBands = 0;                 // of the last frame's bands, how many were painted over a record of what the surface held
+    int writtenTiles = 0;              // of the last frame's tiles painted over a record, how many were written
     std::vector<KeptFrame> kept;       // one per surface that keeps its frames, up to a few (rotating buffers)
     int openKept = -1;                 // the record of the frame being shown, which paints after its bands still reach
 };
