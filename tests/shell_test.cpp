@@ -11,9 +11,15 @@
 #include "app/shell.hpp"
 #include "app/tickSchedule.hpp"
 #include "game/score.hpp"
+#include "persist/leaderboardScreen.hpp"
 #include "persist/saveFile.hpp"
+#include "render/frameBands.hpp"
 #include "testSupport.hpp"
+#include "ui/helpScreen.hpp"
+#include "ui/mainMenu.hpp"
 #include "ui/pauseMenu.hpp"
+#include "ui/pointer.hpp"
+#include "ui/settingsScreen.hpp"
 #include "ui/text.hpp"
 #include "game/mobiles.hpp"
 #include "game/play.hpp"
@@ -476,6 +482,89 @@ TEST(Shell, ATickClearsTheScreenAndDrawsThePointerLast)
     scoreState.playerHit = true;
     route(ofType(SDL_USEREVENT));
     EXPECT_EQ(flow.pixel(200, 100), 0x280000u);
+}
+
+TEST(Shell, MenuFramesPaintedOverTheLastShowWhatTheirScreensDrawAtOnce)
+{
+    // Each menu tick is recorded over its clear and painted over the last frame on a screen that keeps
+    // its frames, writing only the tiles that change. Drawn at once, the same frame must come out the
+    // same, as the cubes fall, the pointer moves onto items and off them, a knob is dragged and the
+    // screen changes.
+    Flow flow;
+    ASSERT_TRUE(testing_support::openFontsOnce());
+    const GameSettings savedSettings = gameSettings;
+    resetMenuBackdrop();
+    SDL_Surface* atOnce = testing_support::makeSurface(1000, 800);
+    frameBands.keepsFrames = true;
+    forgetFrames();
+    struct Step {
+        const char* what;
+        int x, y;
+        enum { Move, Click, Press, Release, Escape } action;
+        int ticks;
+    };
+    const Step steps[] = {
+        {"the main menu", 100, 100, Step::Move, 3},
+        {"onto an item", 500, itemY[2], Step::Move, 2},
+        {"onto another", 500, itemY[0], Step::Move, 2},
+        {"the settings", 500, itemY[2], Step::Click, 3},
+        {"a knob held", 500, 408, Step::Press, 1},
+        {"and dragged", 700, 408, Step::Move, 3},
+        {"and let go", 700, 408, Step::Release, 2},
+        {"back", 700, 408, Step::Escape, 2},
+        {"the help", 500, itemY[4], Step::Click, 2},
+        {"back again", 500, itemY[4], Step::Escape, 1},
+        {"the leaderboard", 500, itemY[3], Step::Click, 2},
+    };
+    const int tiles = ((1000 + KeptFrame::tileColumns - 1) / KeptFrame::tileColumns) *
+                      ((800 + KeptFrame::tileRows - 1) / KeptFrame::tileRows);
+    bool first = true;
+    for (const Step& step : steps) {
+        route(motion(step.x, step.y));
+        if (step.action == Step::Click) clickAt(step.x, step.y);
+        if (step.action == Step::Press) route(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
+        if (step.action == Step::Release) route(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
+        if (step.action == Step::Escape) escape();
+        for (int t = 0; t < step.ticks; ++t) {
+            SCOPED_TRACE(testing::Message() << step.what << ", tick " << t);
+            const GameSettings drawn = gameSettings;   // a held knob is dragged after the frame is drawn
+            route(ofType(SDL_USEREVENT));
+            EXPECT_EQ(frameBands.keptBands > 0, !first);
+            // On a screen that stays, what the cubes and the pointer pass over: some 100 tiles of 3150.
+            if (first) {
+                EXPECT_EQ(frameBands.writtenTiles, 0);
+            } else if (t > 0) {
+                EXPECT_LT(frameBands.writtenTiles, tiles / 16);
+            }
+            first = false;
+            display.screen = atOnce;
+            SDL_FillRect(atOnce, nullptr, display.backgroundColour);
+            switch (shell.currentScreen) {
+            case ScreenId::MainMenu:
+                drawMainMenu();
+                break;
+            case ScreenId::SettingsMenu:
+                drawSettings(drawn);
+                break;
+            case ScreenId::HelpScreen:
+                drawHelp();
+                break;
+            case ScreenId::LeaderboardScreen:
+                drawLeaderboard();
+                break;
+            default:
+                ADD_FAILURE() << "not a menu";
+            }
+            drawPointer(false);
+            display.screen = flow.surface_;
+            EXPECT_EQ(testing_support::differingPixels(flow.surface_, atOnce), 0);
+        }
+    }
+    EXPECT_NE(gameSettings.particleDensity, savedSettings.particleDensity);   // the knob moved
+    frameBands.keepsFrames = false;
+    forgetFrames();
+    gameSettings = savedSettings;
+    SDL_FreeSurface(atOnce);
 }
 
 TEST(Shell, TheMenuClearPaintsWhatSdlFillRectPaintsEitherWay)

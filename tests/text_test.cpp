@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 #include "app/shell.hpp"
+#include "render/frameBands.hpp"
 #include "testSupport.hpp"
 #include "ui/text.hpp"
 
@@ -305,5 +306,87 @@ TEST_F(Text, KeptTextsOverTheClearAreDrawnAsTheirBlitDrawsThem)
         for (SDL_Surface* s : screens) SDL_FreeSurface(s);
     }
     display.backgroundColour = 0;
+    freeRenderedTexts();
+}
+
+TEST_F(Text, TextsRecordedInAFrameComeOutAsDrawnAtOnceFrameAfterFrame)
+{
+    // Frames in turn on a screen that keeps them, recorded over their clear and painted in bands over
+    // the last, each against the same frame drawn at once. A kept text that lands on the clear alone
+    // waits for the bands; one over an earlier paint, one too long to keep, and one that lets go of the
+    // kept texts paint the frame so far first, and what follows is painted at once over it.
+    struct Item {
+        const char16_t* s;   // a text, or a rectangle over the columns and rows below if null
+        int x, y;            // % of the screen; a rectangle's left and top in pixels
+        FontSlot slot;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Item> items;
+        bool allRecorded;   // whether the whole frame waits for the bands
+        bool anew;          // whether the kept texts are let go of first
+    };
+    const std::u16string longLine(renderedTextUnits + 1, u'm');
+    const Item title{u"Tarkonya", 50, 20, FontSlot::Title}, start{u"Indítás", 50, 42, FontSlot::Normal},
+        startLit{u"Indítás", 50, 42, FontSlot::Highlight}, back{u"Visszalépés", 50, 87, FontSlot::Normal},
+        box{nullptr, 440, 320, FontSlot::Small};
+    // Numbers side by side, more than are kept: the kept ones are let go of while the frame is recorded.
+    std::vector<std::u16string> numbers;
+    std::vector<Item> grid{title};
+    for (int k = 0; k < static_cast<int>(renderedTextLimit) + 8; ++k) {
+        std::u16string n(3, u'#');
+        n[1] = static_cast<char16_t>(u'A' + k % 26);
+        n[2] = static_cast<char16_t>(u'0' + k / 26);
+        numbers.push_back(n);
+    }
+    for (int k = 0; k < static_cast<int>(numbers.size()); ++k) {
+        grid.push_back({numbers[k].c_str(), 6 + 11 * (k % 9), 32 + 8 * (k / 9), FontSlot::Small});
+    }
+    const Case frames[] = {
+        {"texts apart", {title, start, back}, true, false},
+        {"the same again", {title, start, back}, true, false},
+        {"an item lit", {title, startLit, back}, true, false},
+        {"an item moved", {title, {u"Indítás", 51, 42, FontSlot::Normal}, back}, true, false},
+        {"a rectangle after the texts", {title, start, box}, true, false},
+        {"a text over a rectangle", {title, box, start, back}, false, false},
+        {"texts over each other", {title, {u"Indítás", 50, 21, FontSlot::Normal}, back}, false, false},
+        {"a text too long to keep", {title, {longLine.c_str(), 50, 60, FontSlot::Small}, back}, false, false},
+        {"more texts than are kept", grid, false, false},
+        {"the texts made anew", {title, start, back}, true, true},
+        {"back to the first", {title, start, back}, true, false},
+    };
+    SDL_Surface* atOnce = testing_support::makeSurface(surface_->w, surface_->h);
+    display.backgroundColour = SDL_MapRGB(surface_->format, 40, 0, 0);
+    const Uint32 boxPixel = SDL_MapRGB(surface_->format, 0, 90, 40);
+    freeRenderedTexts();
+    frameBands.keepsFrames = true;
+    forgetFrames();
+    const auto draw = [&](const Case& c, SDL_Surface* s) {
+        display.screen = s;
+        for (const Item& item : c.items) {
+            if (item.s != nullptr) {
+                drawText(item.s, item.x, item.y, item.slot);
+            } else {
+                paintRectangle(s, item.x, item.x + 150, item.y, item.y + 90, boxPixel);
+            }
+        }
+    };
+    for (const Case& c : frames) {
+        SCOPED_TRACE(c.what);
+        if (c.anew) freeRenderedTexts();
+        SDL_FillRect(atOnce, nullptr, display.backgroundColour);
+        draw(c, atOnce);
+        beginFrameBands(surface_);
+        paintRectangle(surface_, 0, surface_->w - 1, 0, surface_->h - 1, display.backgroundColour);
+        draw(c, surface_);
+        EXPECT_EQ(frameBands.surface == surface_, c.allRecorded);
+        paintFrameBands();
+        EXPECT_EQ(testing_support::differingPixels(surface_, atOnce), 0);
+    }
+    frameBands.keepsFrames = false;
+    forgetFrames();
+    display.screen = surface_;
+    display.backgroundColour = 0;
+    SDL_FreeSurface(atOnce);
     freeRenderedTexts();
 }

@@ -175,6 +175,28 @@ ScreenEvent clickEvent()
     return ScreenEvent::None;
 }
 
+// Whether screen draws nothing but texts, the settings' shapes and the falling cubes over its clear.
+bool drawnOverClear(ScreenId screen)
+{
+    switch (screen) {
+    case ScreenId::MainMenu:
+    case ScreenId::SettingsMenu:
+    case ScreenId::HelpScreen:
+    case ScreenId::LeaderboardScreen:
+    case ScreenId::LoadMenu:
+        return true;
+    case ScreenId::NameEntry:   // over a black box of SDL_gfx's
+    case ScreenId::PauseMenu:
+    case ScreenId::Playing:
+    case ScreenId::DeathFade:
+    case ScreenId::Quit:
+    case ScreenId::NewGame:
+    case ScreenId::StartLoaded:
+        return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 int runGame()
@@ -282,8 +304,15 @@ void routeEvent(const SDL_Event& event)
         // For the frame, the screen may be the window's own framebuffer; every frame is drawn whole.
         SDL_Surface* const video = display.screen;
         display.screen = beginFrame(video);
-        // The play tick clears its own screen once its camera is set, band by band with the scene.
-        if (shell.currentScreen != ScreenId::Playing) clearScreen(display.backgroundColour);
+        // The play tick clears its own screen once its camera is set, band by band with the scene. The
+        // menus drawn over the clear alone record their clear and what they draw, painted before the
+        // pointer, so that only what changes on the screen is written.
+        if (drawnOverClear(shell.currentScreen)) {
+            beginFrameBands(display.screen);
+            paintRectangle(display.screen, 0, display.screen->w - 1, 0, display.screen->h - 1, display.backgroundColour);
+        } else if (shell.currentScreen != ScreenId::Playing) {
+            clearScreen(display.backgroundColour);
+        }
         onTick(shell.leftHeld, shell.rightHeld, shell.clickConsumed);
         presentFrame(video);
         display.screen = video;
@@ -378,6 +407,7 @@ void onTick(bool leftHeld, bool rightHeld, bool clickConsumed)
         event = ScreenEvent::GameReady;
         break;
     }
+    paintFrameBands();   // a menu's frame recorded since its clear
     if (!scoreState.playerHit) drawPointer(slow);
     followEvent(event);
 }

@@ -26,7 +26,7 @@ struct Shell {
     bool clickConsumed = false;                    // the held left press opened the settings screen
     SDL_TimerID timer = nullptr;
     SDL_Cursor* cursor = nullptr;
-    bool clearThroughSdl = false;                  // the menus' clear goes to SDL_FillRect, not the game's own fill
+    bool clearThroughSdl = false;                  // clearScreen goes to SDL_FillRect, not the game's own fill
 };
 extern Shell shell;
 

@@ -1,9 +1,9 @@
 #include "ui/settingsScreen.hpp"
 
 #include <SDL.h>
-#include <SDL_gfxPrimitives.h>
 
 #include "base/display.hpp"
+#include "render/gfxShapes.hpp"
 #include "render/particles.hpp"
 #include "ui/helpScreen.hpp"
 #include "ui/layout.hpp"
@@ -58,9 +58,9 @@ void drawSettings(const GameSettings& settings)
         drawText(sliders[j].label, 50, place.labelY, FontSlot::Small);
         const Sint16 y = static_cast<Sint16>(place.lineY * h / 100);
         const Sint16 knob = static_cast<Sint16>(sliderKnobX(j, settings.*sliders[j].field, w));
-        lineColor(s, lineLeft, y, lineRight, y, 0xFFFFFFFF);
-        filledCircleColor(s, knob, y, 20, 0xFFFFFFFF);
-        aacircleColor(s, knob, y, 20, 0xFFFFFFFF);
+        paintRowLine(s, lineLeft, lineRight, y, 0xFFFFFFFF);
+        paintDisc(s, knob, y, 20, 0xFFFFFFFF);
+        paintRing(s, knob, y, 20, 0xFFFFFFFF);
     }
     drawBackButton();
     drawMenuParticles();

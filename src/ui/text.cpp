@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include "base/display.hpp"
+#include "render/frameBands.hpp"
 #include "ui/layout.hpp"
 
 TextState text;
@@ -119,6 +120,7 @@ SDL_Surface* blendedOverClear(RenderedText& r, const SDL_Surface* screen, Uint32
     }
     if (made) {
         r.inkRows.resize(static_cast<std::size_t>(r.surface->h));
+        r.inkLeft = r.surface->w, r.inkRight = -1, r.inkTop = r.surface->h, r.inkBottom = -1;
         for (int y = 0; y < r.surface->h; ++y) {
             const Uint32* a = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(over[0]->pixels) + y * over[0]->pitch);
             const Uint32* b = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(over[1]->pixels) + y * over[1]->pitch);
@@ -130,9 +132,14 @@ SDL_Surface* blendedOverClear(RenderedText& r, const SDL_Surface* screen, Uint32
                     span.end = x + 1;
                 }
             }
+            if (span.first < span.end) {
+                r.inkLeft = std::min(r.inkLeft, span.first), r.inkRight = std::max(r.inkRight, span.end - 1);
+                r.inkTop = std::min(r.inkTop, y), r.inkBottom = y;
+            }
         }
         r.overClear = over[0];
         r.clearPixel = clear;
+        r.serial = ++text.blendsMade;
         over[0] = nullptr;
     }
     for (SDL_Surface* s : over) {
@@ -147,6 +154,35 @@ bool holdsOnly(const Uint32* row, int count, Uint32 clear)
     Uint32 differ = 0;
     for (int x = 0; x < count; ++x) differ |= row[x] ^ clear;
     return differ == 0;
+}
+
+// Copies, of the kept text r at destination, the pixels its blit may change in rows [top, bottom] of
+// surface, within its clip rectangle, from its blend over the clear.
+void copyOverClear(const RenderedText& r, SDL_Surface* surface, int x, int y, int top, int bottom)
+{
+    const SDL_Rect& clip = surface->clip_rect;
+    const int left = std::max<int>(x, clip.x);
+    const int right = std::min<int>(x + r.surface->w, clip.x + clip.w);
+    top = std::max({top, y, int{clip.y}});
+    bottom = std::min({bottom, y + r.surface->h - 1, clip.y + clip.h - 1});
+    Uint8* const pixels = static_cast<Uint8*>(surface->pixels);
+    const SDL_Surface* blended = r.overClear;
+    for (int row = top; row <= bottom; ++row) {
+        const InkSpan& span = r.inkRows[static_cast<std::size_t>(row - y)];
+        const int first = std::max(left, x + span.first), end = std::min(right, x + span.end);
+        if (first >= end) continue;
+        std::memcpy(pixels + row * surface->pitch + first * 4,
+                    static_cast<const Uint8*>(blended->pixels) + (row - y) * blended->pitch + (first - x) * 4,
+                    static_cast<std::size_t>(end - first) * 4);
+    }
+}
+
+// Paints rows [firstRow, lastRow] of a text recorded by recordOverClear: the kept text in slot
+// p.left, whose blend is p.item, at (p.xs[0], p.ys[0]).
+void paintTextRows(SDL_Surface* surface, const BandPaint& p, int firstRow, int lastRow)
+{
+    const RenderedText& r = text.rendered[p.left];
+    if (r.overClear != nullptr && r.serial == p.item) copyOverClear(r, surface, p.xs[0], p.ys[0], firstRow, lastRow);
 }
 
 // Draws the kept text r at destination as its blit would, from its blend over the clear, when every
@@ -165,27 +201,49 @@ bool drawOverClear(RenderedText& r, const SDL_Rect& destination)
     const int top = std::max<int>(destination.y, clip.y);
     const int right = std::min<int>(destination.x + r.surface->w, clip.x + clip.w);
     const int bottom = std::min<int>(destination.y + r.surface->h, clip.y + clip.h);
-    // Row y's columns [first, end) on the screen that the blit may change there.
-    const auto columns = [&](int y, int& first, int& end) {
-        const InkSpan& span = r.inkRows[static_cast<std::size_t>(y - destination.y)];
-        first = std::max(left, destination.x + span.first);
-        end = std::min(right, destination.x + span.end);
-        return first < end;
-    };
-    Uint8* const screenPixels = static_cast<Uint8*>(screen->pixels);
-    int first = 0, end = 0;
+    const Uint8* const screenPixels = static_cast<const Uint8*>(screen->pixels);
     for (int y = top; y < bottom; ++y) {
-        if (!columns(y, first, end)) continue;
+        const InkSpan& span = r.inkRows[static_cast<std::size_t>(y - destination.y)];
+        const int first = std::max(left, destination.x + span.first), end = std::min(right, destination.x + span.end);
+        if (first >= end) continue;
         if (!holdsOnly(reinterpret_cast<const Uint32*>(screenPixels + y * screen->pitch) + first, end - first, clear)) {
             return false;
         }
     }
-    for (int y = top; y < bottom; ++y) {
-        if (!columns(y, first, end)) continue;
-        std::memcpy(screenPixels + y * screen->pitch + first * 4,
-                    static_cast<const Uint8*>(blended->pixels) + (y - destination.y) * blended->pitch +
-                        (first - destination.x) * 4,
-                    static_cast<std::size_t>(end - first) * 4);
+    copyOverClear(r, screen, destination.x, destination.y, top, bottom - 1);
+    ++text.drawsFromBlend;
+    return true;
+}
+
+// Records the kept text r at destination in the frame recorded on the screen, to be painted from
+// its blend over the clear with the frame's bands, when what the blit may change can hold nothing but
+// the clear then: the frame's first paint is the clear of the whole screen, and no later paint so far
+// reaches those pixels' box. False, with nothing recorded, where that does not hold.
+bool recordOverClear(RenderedText& r, const SDL_Rect& destination)
+{
+    SDL_Surface* screen = display.screen;
+    const Uint32 clear = display.backgroundColour;
+    const std::vector<BandPaint>& paints = frameBands.paints;
+    if (paints.empty() || screen->format->BytesPerPixel != 4) return false;
+    const BandPaint& first = paints[0];
+    if (!first.rectangle || first.pixel != clear || first.firstColumn != 0 || first.lastColumn != screen->w - 1 ||
+        first.firstRow != 0 || first.lastRow != screen->h - 1 || blendedOverClear(r, screen, clear) == nullptr) {
+        return false;
+    }
+    const int left = destination.x + r.inkLeft, right = destination.x + r.inkRight;
+    const int top = destination.y + r.inkTop, bottom = destination.y + r.inkBottom;
+    for (std::size_t i = 1; i < paints.size(); ++i) {
+        const BandPaint& p = paints[i];
+        if (p.firstColumn <= right && p.lastColumn >= left && p.firstRow <= bottom && p.lastRow >= top) return false;
+    }
+    if (left <= right) {
+        BandPaint p{};
+        p.painter = paintTextRows;
+        p.item = r.serial;
+        p.left = static_cast<int>(&r - text.rendered);
+        p.xs[0] = destination.x;
+        p.ys[0] = destination.y;
+        paintOwn(screen, p, left, right, top, bottom);
     }
     ++text.drawsFromBlend;
     return true;
@@ -237,6 +295,7 @@ void freeTextSurface()
 
 void freeRenderedTexts()
 {
+    if (frameBands.surface != nullptr) paintFrameBands();
     freeTextSurface();
     for (std::size_t i = 0; i < text.renderedCount; ++i) {
         SDL_FreeSurface(text.rendered[i].surface);
@@ -268,8 +327,16 @@ void drawText(const char16_t* s, int xPercent, int yPercent, FontSlot slot)
     destination.w = 0;
     destination.h = 0;
     RenderedText* kept = keptEntry(text.textSurface);
-    if (kept != nullptr && drawOverClear(*kept, destination)) return;
-    SDL_UpperBlit(text.textSurface, nullptr, display.screen, &destination);
+    if (frameBands.surface == display.screen) {
+        if (kept != nullptr && recordOverClear(*kept, destination)) return;
+        // The frame so far, then this text over it, then the rest at once.
+        paintFrameBands();
+    }
+    const int w = text.textSurface->w, h = text.textSurface->h;
+    if (kept == nullptr || !drawOverClear(*kept, destination)) {
+        SDL_UpperBlit(text.textSurface, nullptr, display.screen, &destination);
+    }
+    notePaint(display.screen, px - w / 2, px - w / 2 + w - 1, py - h / 2, py - h / 2 + h - 1);
 }
 
 void drawMenuItem(const char16_t* s, int xPercent, int yPercent, int halfWidth, int halfHeight)

@@ -17,8 +17,8 @@ using TextTrace = void (*)(const char16_t* s, int xPercent, int yPercent, FontSl
 // How many menu texts are kept before all are rendered anew: a screen draws a few dozen at most,
 // but the name entry's line changes with every key.
 constexpr std::size_t renderedTextLimit = 64;
-// Longer texts are rendered at every drawing.
-constexpr std::size_t renderedTextUnits = 48;
+// Longer texts are rendered at every drawing; the help screen's lines are shorter.
+constexpr std::size_t renderedTextUnits = 64;
 
 // The columns [first, end) of one row of a text that its blit may change; none when first >= end.
 struct InkSpan {
@@ -34,6 +34,8 @@ struct RenderedText {
     SDL_Surface* overClear = nullptr;   // surface blitted once onto the clear, in the screen's format
     unsigned clearPixel = 0;            // the clear overClear was blended on
     std::vector<InkSpan> inkRows;       // for each row of surface, the columns its blit may change
+    int inkLeft = 0, inkRight = -1, inkTop = 0, inkBottom = -1;   // the box of them all; none if inkRight < inkLeft
+    unsigned serial = 0;                // told apart from every overClear made before it
 };
 
 struct TextState {
@@ -43,6 +45,7 @@ struct TextState {
     std::size_t renderedCount = 0;
     TextTrace trace = nullptr;            // null in the game
     std::size_t drawsFromBlend = 0;       // kept texts drawn from their blend over the clear so far
+    unsigned blendsMade = 0;              // overClear surfaces made so far
 };
 extern TextState text;
 
@@ -55,11 +58,14 @@ bool initFonts(const char** failedPath);
 void closeFonts();
 // Lets go of the kept text surface, if any: frees it unless it is a kept menu text.
 void freeTextSurface();
-// Frees the kept menu texts (and lets go of the text surface, which may be one of them).
+// Frees the kept menu texts (and lets go of the text surface, which may be one of them); a frame being
+// recorded in bands, which may paint them, is painted first.
 void freeRenderedTexts();
 // Font of a slot; any value above Highlight selects Title. May be null when fonts are not open.
 _TTF_Font* fontFor(FontSlot slot);
-// Draws a zero-terminated string centred on (x %, y %) in the slot's font.
+// Draws a zero-terminated string centred on (x %, y %) in the slot's font. While a frame of the screen
+// is recorded in bands over its clear, a kept text that lands on nothing else but the clear is
+// recorded too; any other text paints what is recorded so far first.
 void drawText(const char16_t* s, int xPercent, int yPercent, FontSlot slot);
 // Draws a menu item: Highlight when the pointer is inside its target (centre, half-sizes), else Normal.
 void drawMenuItem(const char16_t* s, int xPercent, int yPercent, int halfWidth, int halfHeight);

@@ -1,0 +1,13 @@
+#pragma once
+// The settings screen's shapes, drawn by SDL_gfx: painted at once, or recorded in a frame's bands and
+// painted band by band with the band's rows as the clip rectangle. Each paints its pixels from its
+// own geometry alone, one row at a time, so that what it paints in a band's rows is what it paints
+// there whole.
+#include <SDL.h>
+
+// Draws lineColor's horizontal line from x0 to x1 in row y, in SDL_gfx's colour (0xRRGGBBAA).
+void paintRowLine(SDL_Surface* surface, Sint16 x0, Sint16 x1, Sint16 y, Uint32 colour);
+// Draws filledCircleColor's disc of radius r around (x, y).
+void paintDisc(SDL_Surface* surface, Sint16 x, Sint16 y, Sint16 r, Uint32 colour);
+// Draws aacircleColor's anti-aliased circle of radius r around (x, y).
+void paintRing(SDL_Surface* surface, Sint16 x, Sint16 y, Sint16 r, Uint32 colour);
