@@ -76,7 +76,14 @@ yellow=$(count scaled 255 255 0)
 echo "scaled mode: $yellow yellow pixels"
 [ "$yellow" -gt 441 ] || fail "scaled mode: the frame is not scaled to the screen ($yellow yellow pixels)"
 stop_game "scaled mode"
-frames_took "scaled mode" "^frames: 0 into the window framebuffer, [1-9][0-9]* through SDL_UpdateRect$" "take SDL's way"
+# A first frame or two may come before the compositor has made the window fullscreen, while it still
+# has the mode's size and the game's buffers fit it (SDL 3 takes the compositor's answer in its own
+# time); every frame after that takes SDL's way.
+early=$(sed -n "s/^frames: \([0-9]*\) into the game's Wayland buffers, 0 not shown$/\1/p" "$SCRATCH/game.out")
+[ -z "$early" ] || [ "$early" -le 2 ] ||
+  fail "scaled mode: $early frames went into the game's Wayland buffers: $(grep '^frames' "$SCRATCH/game.out")"
+grep -q "^frames: 0 into the window framebuffer, [1-9][0-9]* through SDL_UpdateRect$" "$SCRATCH/game.out" ||
+  fail "scaled mode: the frames did not take SDL's way: $(grep '^frames' "$SCRATCH/game.out")"
 
 # The player's TARKONYA_WAYLAND_BUFFERS=0: SDL's framebuffer shows the frames, pixel-exact.
 GAME_ENV=(TARKONYA_WAYLAND_BUFFERS=0 TARKONYA_FRAME_COUNT=1)
