@@ -325,6 +325,7 @@ TEST(FrameBands, AKeptFrameIsPaintedOverWhatTheLastOneLeftAsIfClearedWhole)
         {Step::Dropped, 0, true},        {Step::AgainNoted, 0, true},    {Step::Again, 0, true},
     };
     const int gameBandBytes = frameBands.bandBytes;
+    frameBands.unhashedAfterChange = 0;   // every frame hashed, as the steps count on
     for (const int bandRows : {1, 3, 4, 16, 64}) {
         PaddedSurface kept(211, 97, 20, false), atOnce(211, 97, 20, false);
         SDL_Surface* k = kept.surface;
@@ -403,6 +404,48 @@ TEST(FrameBands, AKeptFrameIsPaintedOverWhatTheLastOneLeftAsIfClearedWhole)
         }
     }
     frameBands.bandBytes = gameBandBytes;
+    frameBands.unhashedAfterChange = FrameBands{}.unhashedAfterChange;
+    frameBands.keepsFrames = false;
+    forgetFrames();
+}
+
+TEST(FrameBands, AfterTwoFramesWhoseTilesAllChangedAFewArePaintedWithoutHashes)
+{
+    // Three frames of other faces, then the third again and again. The first change alone (a screen
+    // changed) keeps the hashes; at the second in turn they rest for the game's few frames, which
+    // write every tile that holds anything, then two frames are hashed, the first to have hashes to
+    // compare with, and from the second on nothing is written.
+    PaddedSurface kept(211, 97, 0, false), atOnce(211, 97, 0, false);
+    frameBands.keepsFrames = true;
+    forgetFrames();
+    const int rest = frameBands.unhashedAfterChange;
+    ASSERT_GT(rest, 0);
+    for (int n = 0; n < rest + 6; ++n) {
+        SCOPED_TRACE(n);
+        std::vector<Paint> paints = randomFrame(60, 211, 97, static_cast<unsigned>(7 + std::min(n, 2)), Shape::Flat);
+        Paint clear{};
+        clear.rectangle = true;
+        clear.colour = Rgba{40, 0, 0, 255};
+        clear.q.xs[1] = 210, clear.q.ys[1] = 96;
+        paints.insert(paints.begin(), clear);
+        noise(atOnce.surface);
+        paintAll(atOnce.surface, paints);
+        beginFrameBands(kept.surface);
+        paintAll(kept.surface, paints);
+        paintFrameBands();
+        EXPECT_TRUE(kept.memory == atOnce.memory);
+        if (n == 0) continue;
+        EXPECT_GT(frameBands.mixedTiles, 0);
+        const bool changes = n <= 2, rests = n >= 3 && n < 3 + rest, probes = n == 3 + rest;
+        if (changes) {
+            EXPECT_LT(frameBands.repeatedTiles * 16, frameBands.mixedTiles);
+        } else if (rests || probes) {
+            EXPECT_EQ(frameBands.repeatedTiles, 0);
+        } else {
+            EXPECT_EQ(frameBands.repeatedTiles, frameBands.mixedTiles);
+        }
+        EXPECT_EQ(frameBands.writtenTiles == 0, !changes && !rests && !probes);
+    }
     frameBands.keepsFrames = false;
     forgetFrames();
 }

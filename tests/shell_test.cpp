@@ -513,7 +513,7 @@ TEST(Shell, MenuFramesPaintedOverTheLastShowWhatTheirScreensDrawAtOnce)
         {"and let go", 700, 408, Step::Release, 2},
         {"back", 700, 408, Step::Escape, 2},
         {"the help", 500, itemY[4], Step::Click, 2},
-        {"back again", 500, itemY[4], Step::Escape, 1},
+        {"back again", 500, itemY[4], Step::Escape, 2},
         {"the leaderboard", 500, itemY[3], Step::Click, 2},
     };
     const int tiles = ((1000 + KeptFrame::tileColumns - 1) / KeptFrame::tileColumns) *
@@ -531,6 +531,7 @@ TEST(Shell, MenuFramesPaintedOverTheLastShowWhatTheirScreensDrawAtOnce)
             route(ofType(SDL_USEREVENT));
             EXPECT_EQ(frameBands.keptBands > 0, !first);
             // On a screen that stays, what the cubes and the pointer pass over: some 100 tiles of 3150.
+            // (Two screens changed in turn would rest the hashes for a few frames.)
             if (first) {
                 EXPECT_EQ(frameBands.writtenTiles, 0);
             } else if (t > 0) {

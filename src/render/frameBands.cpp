@@ -186,8 +186,11 @@ inline uint64_t hashIn(uint64_t h, uint64_t word)
     return h ^ (h >> 32);
 }
 
-// A hash of every field of a paint: two paints with the same fields paint the same pixels over the
-// same pixels. Worked out once per paint, when a tile holding anything is first reached.
+// A hash of what a paint paints with: two paints alike in it paint the same pixels over the same
+// pixels. A rectangle paints from its columns, rows and pixel; a face from its corners, its colour
+// (at once) or its pixels (in bands) and whether it is outlined; a paint of its own kind from its
+// painter and its fields, its rows among them. Worked out once per paint, when a tile holding
+// anything is first reached.
 struct PaintHash {
     const BandPaint& p;
     uint64_t hash = 0;
@@ -200,21 +203,28 @@ struct PaintHash {
             return uint64_t{uint16_t(v[0])} | uint64_t{uint16_t(v[1])} << 16 | uint64_t{uint16_t(v[2])} << 32 |
                    uint64_t{uint16_t(v[3])} << 48;
         };
-        const uint32_t colour = uint32_t{p.colour.r} | uint32_t{p.colour.g} << 8 | uint32_t{p.colour.b} << 16 |
-                                uint32_t{p.colour.a} << 24;
         uint64_t h = 0x9E3779B97F4A7C15ull;
-        h = hashIn(h, four(p.xs));
-        h = hashIn(h, four(p.ys));
-        h = hashIn(h, pair(p.pixel, p.outlinePixel));
-        h = hashIn(h, pair(uint32_t(p.left), uint32_t(p.right)));
-        h = hashIn(h, pair(uint32_t(p.firstRow), uint32_t(p.lastRow)));
-        h = hashIn(h, pair(uint32_t(p.firstColumn), uint32_t(p.lastColumn)));
-        h = hashIn(h, reinterpret_cast<std::uintptr_t>(p.painter));
-        h = hashIn(h, pair(p.item, colour));
-        h = hashIn(h, uint64_t{p.rectangle} | uint64_t{p.outline} << 1);
+        if (p.painter == nullptr && p.rectangle) {
+            h = hashIn(h, pair(uint32_t(p.left), uint32_t(p.right)));
+            h = hashIn(h, pair(uint32_t(p.firstRow), uint32_t(p.lastRow)));
+            h = hashIn(h, p.pixel);
+        } else {
+            const uint32_t colour = uint32_t{p.colour.r} | uint32_t{p.colour.g} << 8 | uint32_t{p.colour.b} << 16 |
+                                    uint32_t{p.colour.a} << 24;
+            h = hashIn(h, four(p.xs));
+            h = hashIn(h, four(p.ys));
+            h = hashIn(h, pair(p.pixel, p.outlinePixel));
+            h = hashIn(h, pair(colour, uint32_t{p.outline} | uint32_t{p.rectangle} << 1));
+            if (p.painter != nullptr) {
+                h = hashIn(h, reinterpret_cast<std::uintptr_t>(p.painter));
+                h = hashIn(h, pair(p.item, uint32_t(p.left)));
+                h = hashIn(h, pair(uint32_t(p.right), uint32_t(p.firstRow)));
+                h = hashIn(h, pair(uint32_t(p.lastRow), uint32_t(p.firstColumn)));
+                h = hashIn(h, uint32_t(p.lastColumn));
+            }
+        }
         // The words are small numbers: every bit of the hash is made to depend on every bit of them.
         h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
-        h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
         hash = h ^ (h >> 31);
         made = true;
         return hash;
@@ -297,17 +307,17 @@ void markTiles(KeptFrame& kept, const BandPaint& p)
         uint64_t* mixes = kept.nextMix.data() + rowStart;
         if (!p.rectangle) {
             for (int t = t0; t <= t1; ++t) {
-                mixes[t] = mixedBy(row[t], mixes[t], hash);
+                if (kept.nextHashed) mixes[t] = mixedBy(row[t], mixes[t], hash);
                 row[t] = mixedTile;
             }
             continue;
         }
         const int height = std::min(th, kept.h - r * th);
         const auto cut = [&](int t) {
-            const KeptTile out = overlay(row[t], x0 - t * tw, x1 - t * tw, y0 - r * th, y1 - r * th,
-                                         std::min(tw, kept.w - t * tw), height, pixel);
-            if (out.at < 0) mixes[t] = mixedBy(row[t], mixes[t], hash);
-            row[t] = out;
+            const KeptTile before = row[t];
+            row[t] = overlay(before, x0 - t * tw, x1 - t * tw, y0 - r * th, y1 - r * th, std::min(tw, kept.w - t * tw),
+                             height, pixel);
+            if (row[t].at < 0 && kept.nextHashed) mixes[t] = mixedBy(before, mixes[t], hash);
         };
         cut(t0);
         if (t1 == t0) continue;
@@ -392,10 +402,12 @@ void paintKept(SDL_Surface* surface, SDL_Surface* band, const KeptFrame& kept, U
     const std::size_t columns = static_cast<std::size_t>(kept.columns);
     const KeptTile* now = kept.next.data();
     const KeptTile* shown = kept.shown.empty() ? nullptr : kept.shown.data();
-    // Whether tile t of the row of tiles that starts at tile start changes.
+    // Whether tile t of the row of tiles that starts at tile start changes; without hashes of both
+    // frames every tile that holds anything does.
+    const bool hashed = kept.shownHashed && kept.nextHashed;
     const auto changes = [&](std::size_t start, std::size_t t) {
-        return shown == nullptr ||
-               tileChanges(now[start + t], shown[start + t], kept.nextMix[start + t], kept.shownMix[start + t]);
+        const std::size_t i = start + t;
+        return shown == nullptr || tileChanges(now[i], shown[i], hashed ? kept.nextMix[i] : 0, hashed ? kept.shownMix[i] : 1);
     };
     // The band's columns of tiles painted apart: those of mixed tiles that change. A tile that does
     // not among them is painted there too, and left there.
@@ -405,6 +417,10 @@ void paintKept(SDL_Surface* surface, SDL_Surface* band, const KeptFrame& kept, U
     for (int r = firstRow / th; r <= lastRow / th; ++r) {
         const std::size_t start = static_cast<std::size_t>(r) * columns;
         const KeptTile* __restrict row = now + start;
+        if (!hashed) {
+            for (std::size_t t = 0; t < columns; ++t) apart[t] = static_cast<uint8_t>(apart[t] | (row[t].at < 0));
+            continue;
+        }
         for (std::size_t t = 0; t < columns; ++t) {
             if (row[t].at < 0 && apart[t] == 0 && changes(start, t)) apart[t] = 1;
         }
@@ -446,9 +462,14 @@ void paintKept(SDL_Surface* surface, SDL_Surface* band, const KeptFrame& kept, U
         const std::size_t start = static_cast<std::size_t>(r) * columns;
         const KeptTile* row = now + start;
         runs.clear();
+        const bool counts = shown != nullptr && r * th >= firstRow;   // once a tile
         for (int t = 0; t < kept.columns; ++t) {
             const KeptTile& v = row[t];
-            if (!changes(start, t)) continue;
+            if (counts && v.at < 0) ++frameBands.mixedTiles;
+            if (!changes(start, t)) {
+                if (counts && v.at < 0) ++frameBands.repeatedTiles;
+                continue;
+            }
             int e = t;
             if (v.at < 0) {
                 while (e + 1 < kept.columns && row[e + 1].at < 0 && changes(start, e + 1)) ++e;
@@ -456,7 +477,7 @@ void paintKept(SDL_Surface* surface, SDL_Surface* band, const KeptFrame& kept, U
                 while (e + 1 < kept.columns && !tileChanges(row[e + 1], v) && changes(start, e + 1)) ++e;
             }
             runs.push_back(Run{t * tw, std::min(e * tw + tw, kept.w) - t * tw, v});
-            if (shown != nullptr && r * th >= firstRow) frameBands.writtenTiles += e - t + 1;   // once a tile
+            if (counts) frameBands.writtenTiles += e - t + 1;
             t = e;
         }
         for (int y = std::max(firstRow, r * th); y <= std::min(lastRow, r * th + th - 1); ++y) {
@@ -508,6 +529,8 @@ KeptFrame* keepFrame(const SDL_Surface* surface, const std::vector<BandPaint>& p
     const std::size_t tiles = static_cast<std::size_t>(kept.columns) * static_cast<std::size_t>(kept.rows);
     kept.next.assign(tiles, KeptTile{paints[0].pixel, paints[0].pixel, 0, false});
     kept.nextMix.resize(tiles);
+    kept.nextHashed = kept.unhashedFrames == 0;
+    if (!kept.nextHashed) --kept.unhashedFrames;
     for (std::size_t i = 1; i < paints.size(); ++i) {
         if (paints[i].firstColumn <= paints[i].lastColumn) markTiles(kept, paints[i]);
     }
@@ -521,6 +544,13 @@ void keepShown(KeptFrame& kept)
 {
     std::swap(kept.shown, kept.next);
     std::swap(kept.shownMix, kept.nextMix);
+    // Hashes that two frames compared in turn found nearly all changed rest for a few frames.
+    if (kept.shownHashed && kept.nextHashed && !kept.shown.empty()) {
+        const bool changed = frameBands.repeatedTiles * 16 < frameBands.mixedTiles;
+        if (changed && kept.lastChanged) kept.unhashedFrames = frameBands.unhashedAfterChange;
+        kept.lastChanged = changed;
+    }
+    kept.shownHashed = kept.nextHashed;
 }
 
 }  // namespace
@@ -581,6 +611,7 @@ void paintFrameBands()
     frameBands.bufferedBands = 0;
     frameBands.keptBands = 0;
     frameBands.writtenTiles = 0;
+    frameBands.mixedTiles = frameBands.repeatedTiles = 0;
     if (surface == nullptr) return;
     const std::vector<BandPaint>& paints = frameBands.paints;
     KeptFrame* kept = keepFrame(surface, paints);

@@ -55,7 +55,9 @@ struct BandPaint {
 struct KeptTile {
     Uint32 first = 0, second = 0;
     int at = 0;
-    bool acrossRows = false;
+    // A whole word, not a bool: a tile with no padding is copied as two whole words, where one with
+    // padding was copied in overlapping parts that stalled on the stores just made.
+    Uint32 acrossRows = 0;
 };
 // A frame painted on a surface that keeps its frames, as the surface holds it, tile by tile: tiles
 // of tileColumns x tileRows pixels, cut short at the right and bottom borders.
@@ -73,6 +75,13 @@ struct KeptFrame {
     // field of each of them in order: a tile whose hash is the same as last frame's holds the same
     // pixels, and is neither painted nor written. Set only where the tile holds anything.
     std::vector<uint64_t> shownMix, nextMix;
+    // Hashes pay only where paints repeat. After two frames in turn whose tiles holding anything
+    // nearly all changed (a camera on the move, not a screen changed once), a few frames are painted
+    // without them, those tiles then all written, before two frames hashed again tell whether they
+    // pay now.
+    bool shownHashed = false, nextHashed = false;   // whether shownMix and nextMix hold the hashes
+    bool lastChanged = false;                       // the last frame whose hashes were compared found them changed
+    int unhashedFrames = 0;                         // frames still to paint without them
 };
 struct FrameBands {
     SDL_Surface* surface = nullptr;   // paints on it are being recorded while set
@@ -94,6 +103,8 @@ struct FrameBands {
     bool keepsFrames = false;          // the surfaces painted on hold their last frame until the next
     int keptBands = 0;                 // of the last frame's bands, how many were painted over a record of what the surface held
     int writtenTiles = 0;              // of the last frame's tiles painted over a record, how many were written
+    int mixedTiles = 0, repeatedTiles = 0;   // and how many held anything, and of those how many were as before
+    int unhashedAfterChange = 6;       // frames painted without hashes after one whose hashes nearly all changed
     std::vector<KeptFrame> kept;       // one per surface that keeps its frames, up to a few (rotating buffers)
     int openKept = -1;                 // the record of the frame being shown, which paints after its bands still reach
 };
