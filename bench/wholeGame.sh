@@ -3,11 +3,13 @@
 # sdl12-compat (those of them the system has), set against the floor program (bench/floor), which
 # opens the same fullscreen mode and on the same 20 ms tick only clears the screen and shows it the
 # game's way. A round, on one Xvfb, measures the floor, then the game on its main menu, on the
-# settings screen ("Beállítások") and in play (a new game, running right), RUN_SECONDS each: the
+# settings screen ("Beállítások") and in play (a new game, running right), then the floor again,
+# RUN_SECONDS each: the
 # program's CPU share of one core over that time (its threads' run time in /proc/PID/task/*/schedstat)
 # and its ticks per second (with TARKONYA_TICK_COUNT set the floor and the game print every 50th tick
 # of a screen with its time). ROUNDS rounds take turns over the sizes and runtimes; the table gives
-# each figure's median over the rounds and each ratio to the floor taken within one round. Like the
+# each figure's median over the rounds and each ratio to the floor taken within one round, to the
+# mean of the floor's two figures around the game's (the machine's load drifts within a round). Like the
 # frame benchmarks it is a report: a missed target shows as OVER and the exit status stays 0.
 # Usage: wholeGame.sh GAME FLOOR SOURCE_ROOT SDL12_COMPAT_ROOT
 # TARKONYA_BENCH_CPU=N runs the floor and the game on CPU N only (taskset), away from the X server.
@@ -90,6 +92,13 @@ round() {
   key Escape
   click_pct 50 42   # "Indítás"
   measure play hold_key d "$RUN_SECONDS" || exit 1
+  kill -s TERM "$GAME_PID"
+  wait_exit 2
+  GAME=$FLOOR_BIN
+  start_game "$SCRATCH" "${PIN[@]}"
+  local after
+  after=$(measure floor) || exit 1
+  echo "floorAfter ${after#floor }"
 }
 
 RESULTS=$(mktemp "${TMPDIR:-/tmp}/tarkonya-whole.XXXXXX")
@@ -164,6 +173,12 @@ function row(rt, size, what,    k, v, n, cpuMed, lowTps, ratios, nr, r, m, ratio
   printf "%-8s %-10s %-9s %8s  %-20s %7s  %-24s %s\n", rt, size, what, cpuMed < 0 ? "-" : sprintf("%.1f%%", cpuMed),
          ratioText, lowTps < 0 ? "-" : sprintf("%.2f", lowTps), target, ok ? "ok" : "OVER"
   if (!ok) over++
+}
+# The floor of a round is the mean of its figures before and after the game, its tps the lower.
+$4 == "floorAfter" {
+  k = $1 SUBSEP $2 SUBSEP "floor" SUBSEP $3
+  if (k in cpu) { cpu[k] = (cpu[k] + $5) / 2; if ($6 < tps[k]) tps[k] = $6 }
+  next
 }
 { cpu[$1, $2, $4, $3] = $5; tps[$1, $2, $4, $3] = $6 }
 END {
