@@ -224,7 +224,9 @@ bool recordOverClear(RenderedText& r, const SDL_Rect& destination)
     SDL_Surface* screen = display.screen;
     const Uint32 clear = display.backgroundColour;
     const std::vector<BandPaint>& paints = frameBands.paints;
-    if (paints.empty() || screen->format->BytesPerPixel != 4) return false;
+    if (paints.empty() || screen->format->BytesPerPixel != 4 || SDL_MUSTLOCK(screen) || screen->pixels == nullptr) {
+        return false;
+    }
     const BandPaint& first = paints[0];
     if (!first.rectangle || first.pixel != clear || first.firstColumn != 0 || first.lastColumn != screen->w - 1 ||
         first.firstRow != 0 || first.lastRow != screen->h - 1 || blendedOverClear(r, screen, clear) == nullptr) {
