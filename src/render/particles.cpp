@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <SDL.h>
 #include "base/display.hpp"
+#include "base/randDraws.hpp"
 #include "base/largePages.hpp"
 #include "render/box.hpp"
 #include "render/camera.hpp"
@@ -28,12 +29,17 @@ struct LookTables {
 };
 const LookTables lookTables;
 
-// Depth, size and speed: three draws, in this order.
+// Depth, size and speed: three draws of draw (std::rand, or its stream in bulk), in this order.
+template <typename Draw>
+void drawLook(Particle& p, Draw& draw)
+{
+    p.z = static_cast<float>(draw() % 13 + 1);
+    p.size = lookTables.size[draw() % 1001];
+    p.speed = lookTables.speed[draw() % 21];
+}
 void drawLook(Particle& p)
 {
-    p.z = static_cast<float>(std::rand() % 13 + 1);
-    p.size = lookTables.size[std::rand() % 1001];
-    p.speed = lookTables.speed[std::rand() % 21];
+    drawLook(p, std::rand);
 }
 
 // The corners of a particle's box at column x, as drawBox projects them.
@@ -89,9 +95,10 @@ void initParticles()
     for (ColumnPicks& picks : particleTable.picks) picks.valid = false;
     if (!any) return;
     particleTable.particles.resize(count);
+    RandDraws draw;   // millions of draws in a large world
     for (Particle& p : particleTable.particles) {
-        p.y = static_cast<float>(std::rand() % (world.worldHeight - 1));
-        drawLook(p);
+        p.y = static_cast<float>(draw() % (world.worldHeight - 1));
+        drawLook(p, draw);
     }
     particleTable.columns = columns;
 }
