@@ -313,8 +313,9 @@ TEST_F(Text, TextsRecordedInAFrameComeOutAsDrawnAtOnceFrameAfterFrame)
 {
     // Frames in turn on a screen that keeps them, recorded over their clear and painted in bands over
     // the last, each against the same frame drawn at once. A kept text that lands on the clear alone
-    // waits for the bands; one over an earlier paint, one too long to keep, and one that lets go of the
-    // kept texts paint the frame so far first, and what follows is painted at once over it.
+    // waits for the bands; one over an earlier paint or a clear of another colour, one too long to
+    // keep, and one that lets go of the kept texts paint the frame so far first, and what follows is
+    // painted at once over it.
     struct Item {
         const char16_t* s;   // a text, or a rectangle over the columns and rows below if null
         int x, y;            // % of the screen; a rectangle's left and top in pixels
@@ -325,6 +326,7 @@ TEST_F(Text, TextsRecordedInAFrameComeOutAsDrawnAtOnceFrameAfterFrame)
         std::vector<Item> items;
         bool allRecorded;   // whether the whole frame waits for the bands
         bool anew;          // whether the kept texts are let go of first
+        bool otherClear = false;   // whether the frame is cleared in another colour than the background
     };
     const std::u16string longLine(renderedTextUnits + 1, u'm');
     const Item title{u"Tarkonya", 50, 20, FontSlot::Title}, start{u"Indítás", 50, 42, FontSlot::Normal},
@@ -352,6 +354,7 @@ TEST_F(Text, TextsRecordedInAFrameComeOutAsDrawnAtOnceFrameAfterFrame)
         {"texts over each other", {title, {u"Indítás", 50, 21, FontSlot::Normal}, back}, false, false},
         {"a text too long to keep", {title, {longLine.c_str(), 50, 60, FontSlot::Small}, back}, false, false},
         {"more texts than are kept", grid, false, false},
+        {"a clear of another colour", {title, start, back}, false, false, true},
         {"the texts made anew", {title, start, back}, true, true},
         {"back to the first", {title, start, back}, true, false},
     };
@@ -374,10 +377,11 @@ TEST_F(Text, TextsRecordedInAFrameComeOutAsDrawnAtOnceFrameAfterFrame)
     for (const Case& c : frames) {
         SCOPED_TRACE(c.what);
         if (c.anew) freeRenderedTexts();
-        SDL_FillRect(atOnce, nullptr, display.backgroundColour);
+        const Uint32 clear = c.otherClear ? boxPixel : display.backgroundColour;
+        SDL_FillRect(atOnce, nullptr, clear);
         draw(c, atOnce);
         beginFrameBands(surface_);
-        paintRectangle(surface_, 0, surface_->w - 1, 0, surface_->h - 1, display.backgroundColour);
+        paintRectangle(surface_, 0, surface_->w - 1, 0, surface_->h - 1, clear);
         draw(c, surface_);
         EXPECT_EQ(frameBands.surface == surface_, c.allRecorded);
         paintFrameBands();

@@ -561,6 +561,18 @@ bool bandPaintedApart(const SDL_Surface* surface, const BandPaint& first, int fi
            firstFillsRows(surface, first, firstRow, lastRow);
 }
 
+bool recordedClearAlone(const SDL_Surface* surface, Uint32 pixel, int x0, int x1, int y0, int y1)
+{
+    const std::vector<BandPaint>& paints = frameBands.paints;
+    if (surface == nullptr || surface != frameBands.surface || paints.empty() || paints[0].pixel != pixel ||
+        !firstFillsRows(surface, paints[0], 0, surface->h - 1)) {
+        return false;
+    }
+    return std::none_of(paints.begin() + 1, paints.end(), [&](const BandPaint& p) {
+        return p.firstColumn <= x1 && p.lastColumn >= x0 && p.firstRow <= y1 && p.lastRow >= y0;
+    });
+}
+
 void closeFrameBands()
 {
     if (frameBands.bandSurface != nullptr) SDL_FreeSurface(frameBands.bandSurface);

@@ -120,6 +120,10 @@ void paintFrameBands();
 // from the surface: a 32-bit surface of more than apartFrameBytes that needs no lock, clipped to
 // nothing less than itself, and a rectangle that fills every column of those rows.
 bool bandPaintedApart(const SDL_Surface* surface, const BandPaint& first, int firstRow, int lastRow);
+// Whether the frame being recorded on surface began with a clear of all of it in pixel, one that its
+// bands can be painted apart under, and no paint recorded since reaches columns [x0, x1] of rows
+// [y0, y1]: painted there now, a paint lands on that clear alone.
+bool recordedClearAlone(const SDL_Surface* surface, Uint32 pixel, int x0, int x1, int y0, int y1);
 // Frees bandSurface and bandBuffer.
 void closeFrameBands();
 // Fills columns [x0, x1] and rows [y0, y1] of surface as fillRectangle would, or records it.

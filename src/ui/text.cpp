@@ -217,27 +217,19 @@ bool drawOverClear(RenderedText& r, const SDL_Rect& destination)
 
 // Records the kept text r at destination in the frame recorded on the screen, to be painted from
 // its blend over the clear with the frame's bands, when what the blit may change can hold nothing but
-// the clear then: the frame's first paint is the clear of the whole screen, and no later paint so far
+// the clear then: the frame began with the clear of the whole screen, and no later paint so far
 // reaches those pixels' box. False, with nothing recorded, where that does not hold.
 bool recordOverClear(RenderedText& r, const SDL_Rect& destination)
 {
     SDL_Surface* screen = display.screen;
     const Uint32 clear = display.backgroundColour;
-    const std::vector<BandPaint>& paints = frameBands.paints;
-    if (paints.empty() || screen->format->BytesPerPixel != 4 || SDL_MUSTLOCK(screen) || screen->pixels == nullptr) {
-        return false;
-    }
-    const BandPaint& first = paints[0];
-    if (!first.rectangle || first.pixel != clear || first.firstColumn != 0 || first.lastColumn != screen->w - 1 ||
-        first.firstRow != 0 || first.lastRow != screen->h - 1 || blendedOverClear(r, screen, clear) == nullptr) {
+    if (screen->format->BytesPerPixel != 4 || SDL_MUSTLOCK(screen) || screen->pixels == nullptr ||
+        blendedOverClear(r, screen, clear) == nullptr) {
         return false;
     }
     const int left = destination.x + r.inkLeft, right = destination.x + r.inkRight;
     const int top = destination.y + r.inkTop, bottom = destination.y + r.inkBottom;
-    for (std::size_t i = 1; i < paints.size(); ++i) {
-        const BandPaint& p = paints[i];
-        if (p.firstColumn <= right && p.lastColumn >= left && p.firstRow <= bottom && p.lastRow >= top) return false;
-    }
+    if (!recordedClearAlone(screen, clear, left, right, top, bottom)) return false;
     if (left <= right) {
         BandPaint p{};
         p.painter = paintTextRows;
