@@ -150,6 +150,21 @@ TEST_F(LeaderboardFile, EmptyNameIsWrittenAsNevtelen)
     EXPECT_EQ(fileBytes(path), "N\xE9vtelen,3\nAnna,-1\n");
 }
 
+TEST_F(LeaderboardFile, NamesOfBlanksReadBackAsTyped)
+{
+    // Blanks at a name's start are skipped on every line but the first, so those lines matter.
+    const std::u16string names[] = {u" ", u"   ", u"  Anna", u" A B ", u"Bela  "};
+    appendLeaderboardEntry(u"Elso", 100);
+    int score = 10;
+    for (const std::u16string& name : names) appendLeaderboardEntry(name.c_str(), score--);
+    readLeaderboard();
+    Shown expected{{u"Elso,", 100}};
+    score = 10;
+    for (const std::u16string& name : names) expected.emplace_back(name + u",", score--);
+    EXPECT_EQ(shown(), expected);
+    EXPECT_EQ(encodeLeaderboardLine(u"  A B", 1), "&#32;&#32;A B,1\n");
+}
+
 TEST_F(LeaderboardFile, EveryAcceptedCharacterSurvivesTheFile)
 {
     std::u16string all;

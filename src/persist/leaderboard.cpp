@@ -90,8 +90,12 @@ std::string encodeLeaderboardLine(const char16_t* name, int32_t score)
 {
     if (name == nullptr || name[0] == 0) name = anonymousName;
     std::string line;
+    // The reader skips blanks before every name but the first line's, so the blanks a name begins
+    // with are escaped: an escape is not a blank, and it reads back as one.
+    bool leading = true;
     for (const char16_t* p = name; *p != 0; ++p) {
-        if (needsEscape(*p))
+        leading = leading && *p == u' ';
+        if (needsEscape(*p) || leading)
             appendEscape(line, *p);
         else
             line += static_cast<char>(static_cast<unsigned char>(*p));

@@ -18,8 +18,9 @@ extern Leaderboard leaderboard;
 
 // The file holds one line "name,score\n" per finished game, units 32..255 as one byte of their own
 // code. Units above 255, below 32, and the comma and the semicolon are written as "&#N;" with N in
-// decimal: a typed name never contains ";", so no name can produce that form by accident, and every
-// string reads back as it was written (names beyond 98 units are cut to 98 on reading). The reader
+// decimal, and so are the blanks a name begins with ("&#32;"), which the reader would skip: a typed
+// name never contains ";", so no name can produce that form by accident, and every string reads back
+// as it was written (names beyond 98 units are cut to 98 on reading). The reader
 // drops a line with no comma or no number after it and carries on with the next line.
 
 // The line written for name (or "Névtelen" when empty) and score.
