@@ -174,9 +174,13 @@ TEST(Fonts, AFontFileCutShortIsRefused)
         {100000, 0, "resources/Roboto-Thin.ttf"},
         {0, 150000, "resources/Roboto-Light.ttf"},
     };
-    const std::string source = std::string(TARKONYA_SOURCE_DIR) + "/";
-    const std::string thin = testing_support::fileBytes(source + fontPath(FontSlot::Normal));
-    const std::string light = testing_support::fileBytes(source + fontPath(FontSlot::Highlight));
+    // The fonts the other tests open: the test directory's, else the project root's.
+    const auto fontBytes = [](FontSlot slot) {
+        const std::string here = testing_support::fileBytes(fontPath(slot));
+        return here.empty() ? testing_support::fileBytes(std::string(TARKONYA_SOURCE_DIR) + "/" + fontPath(slot)) : here;
+    };
+    const std::string thin = fontBytes(FontSlot::Normal);
+    const std::string light = fontBytes(FontSlot::Highlight);
     ASSERT_GT(thin.size(), 200000u) << "fonts missing from resources/";
     ASSERT_GT(light.size(), 200000u);
     std::vector<char> here(4096);
