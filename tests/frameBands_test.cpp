@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #include "quadShapes.hpp"
@@ -516,6 +517,104 @@ TEST(FrameBands, TilesThatFrontsCutComeOutAsTheFrontsPaintThemFrameAfterFrame)
         EXPECT_TRUE(kept.memory == atOnce.memory) << c.what;
     }
     EXPECT_GT(frameBands.keptBands, 0);
+    frameBands.keepsFrames = false;
+    forgetFrames();
+}
+
+TEST(FrameBands, TheTilesHandedOverHoldEveryPixelThatDiffersFromTheFramePaintedBefore)
+{
+    // Frames in turn on one surface, as on X11, and in turn on three, as the rotating buffers of a
+    // Wayland window: whatever a frame changes from the one painted before it (on any surface),
+    // paints noted after its bands included, lies in the tiles handed over, and the same frame again
+    // hands over nothing. What cannot be known is handed over as not known.
+    enum class Step { Frame, Again, OneFace, Noted, NotTaken, Forgotten, NotKept, Untaken, OtherSurface };
+    struct Case {
+        Step step;
+        bool known;
+    };
+    const Case steps[] = {
+        {Step::Frame, false},   {Step::Frame, true},     {Step::Again, true},       {Step::OneFace, true},
+        {Step::Noted, true},    {Step::Again, true},     {Step::NotTaken, true},    {Step::Frame, true},
+        {Step::Forgotten, false}, {Step::Frame, true},   {Step::NotKept, false},    {Step::Frame, false},
+        {Step::Frame, true},    {Step::Untaken, false},  {Step::Frame, false},      {Step::Again, true},
+        {Step::OtherSurface, false}, {Step::Frame, false}, {Step::Again, true},
+    };
+    constexpr int w = 211, h = 97, tw = KeptFrame::tileColumns, th = KeptFrame::tileRows;
+    frameBands.unhashedAfterChange = 0;
+    for (const int surfaceCount : {1, 3}) {
+        std::vector<std::unique_ptr<PaddedSurface>> surfaces;
+        for (int i = 0; i < surfaceCount; ++i) surfaces.push_back(std::make_unique<PaddedSurface>(w, h, 20, false));
+        PaddedSurface other(w, h, 20, false);
+        forgetFrames();
+        frameBands.changedState = ChangedState::NonePainted;
+        std::vector<Uint32> lastFrame;   // the pixels of the frame painted before, on whichever surface
+        std::vector<Paint> last;
+        ChangedTiles changed;
+        int turn = 0;
+        for (std::size_t n = 0; n < std::size(steps); ++n) {
+            const Case& c = steps[n];
+            const std::string what = "step " + std::to_string(n) + ", " + std::to_string(surfaceCount) + " surfaces";
+            SDL_Surface* s = surfaces[turn++ % surfaceCount]->surface;
+            frameBands.keepsFrames = c.step != Step::NotKept;
+            if (c.step == Step::Forgotten) forgetFrames();
+            std::vector<Paint> paints = c.step == Step::Frame ? randomFrame(40, w, h, static_cast<unsigned>(70 + n), Shape::Flat) : last;
+            if (c.step == Step::OneFace) {
+                Paint face{};
+                face.colour = Rgba{30, 200, 30, 255};
+                face.q = Quad{{60, 170, 160, 70}, {10, 30, 90, 60}};
+                paints.push_back(face);
+            }
+            last = paints;
+            Paint clear{};
+            clear.rectangle = true;
+            clear.colour = Rgba{40, 0, 0, 255};
+            clear.q.xs[1] = w - 1, clear.q.ys[1] = h - 1;
+            paints.insert(paints.begin(), clear);
+            beginFrameBands(s);
+            paintAll(s, paints);
+            paintFrameBands();
+            if (c.step == Step::Noted) {
+                fillRectangle(s, 150, 190, 80, 90, SDL_MapRGB(s->format, 200, 200, 0));
+                notePaint(s, 150, 190, 80, 90);
+            }
+            if (c.step == Step::NotTaken) continue;   // two frames' changes handed over together
+            if (c.step == Step::Untaken) {
+                // A frame drawn some other way hands over nothing known.
+                ASSERT_TRUE(takeChangedTiles(s, changed)) << what;
+                paintRectangle(s, 0, w - 1, 0, h - 1, 0);
+            }
+            std::vector<Uint32> frame(static_cast<std::size_t>(w) * h);
+            for (int y = 0; y < h; ++y) std::memcpy(&frame[static_cast<std::size_t>(y) * w], static_cast<Uint8*>(s->pixels) + y * s->pitch, w * 4);
+            // Handed over for another surface than the frame's, the tiles tell nothing.
+            const bool known = takeChangedTiles(c.step == Step::OtherSurface ? other.surface : s, changed);
+            EXPECT_EQ(known, c.known) << what;
+            if (known) {
+                ASSERT_EQ(changed.columns, (w + tw - 1) / tw) << what;
+                ASSERT_EQ(changed.rows, (h + th - 1) / th) << what;
+                int differing = 0, tiles = 0;
+                for (int y = 0; y < h; ++y) {
+                    for (int x = 0; x < w; ++x) {
+                        const std::size_t i = static_cast<std::size_t>(y) * w + x;
+                        if (frame[i] == lastFrame[i]) continue;
+                        ++differing;
+                        EXPECT_EQ(changed.tiles[static_cast<std::size_t>(y / th * changed.columns + x / tw)], 1)
+                            << what << ": pixel " << x << "," << y;
+                    }
+                }
+                for (const uint8_t t : changed.tiles) tiles += t;
+                // The paint noted on the frame before is painted over again: its three tiles.
+                if (c.step == Step::Again) {
+                    EXPECT_EQ(tiles, steps[n - 1].step == Step::Noted ? 3 : 0) << what;
+                }
+                if (c.step == Step::OneFace || c.step == Step::Noted) {
+                    EXPECT_GT(differing, 0) << what;
+                    EXPECT_LT(tiles, changed.columns * changed.rows / 2) << what;
+                }
+            }
+            lastFrame = frame;
+        }
+    }
+    frameBands.unhashedAfterChange = FrameBands{}.unhashedAfterChange;
     frameBands.keepsFrames = false;
     forgetFrames();
 }

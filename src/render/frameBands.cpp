@@ -174,6 +174,9 @@ void dropKept(int index)
     frameBands.kept.erase(frameBands.kept.begin() + index);
     if (frameBands.openKept == index) frameBands.openKept = -1;
     else if (frameBands.openKept > index) --frameBands.openKept;
+    // The next frame then has no record of the last one to be compared with.
+    if (frameBands.lastKept == index) frameBands.lastKept = -1;
+    else if (frameBands.lastKept > index) --frameBands.lastKept;
 }
 
 constexpr KeptTile mixedTile{0, 0, -1, false}, unknownTile{0, 0, -2, false};
@@ -364,6 +367,37 @@ inline bool tileChanges(const KeptTile& now, const KeptTile& before, uint64_t no
 inline bool tileChanges(const KeptTile& now, const KeptTile& before)
 {
     return tileChanges(now, before, 0, 0);
+}
+
+// Adds to frameBands.changed the tiles where the frame of the record index, about to be painted,
+// differs from the last frame painted (its record's shown, what that frame left with the paints noted
+// after its bands); the hashes of mixed tiles are those of their paints, alike on every record.
+void markChanged(int index)
+{
+    FrameBands& f = frameBands;
+    const int lastIndex = f.lastKept;
+    f.lastKept = index;
+    if (f.changedState == ChangedState::NotKnown) return;
+    const KeptFrame& now = f.kept[static_cast<std::size_t>(index)];
+    const KeptFrame* last = lastIndex >= 0 ? &f.kept[static_cast<std::size_t>(lastIndex)] : nullptr;
+    ChangedTiles& changed = f.changed;
+    if (last == nullptr || last->shown.empty() || last->columns != now.columns || last->rows != now.rows ||
+        (f.changedState == ChangedState::Known && (changed.columns != now.columns || changed.rows != now.rows))) {
+        f.changedState = ChangedState::NotKnown;
+        return;
+    }
+    if (f.changedState == ChangedState::NonePainted) {
+        changed.columns = now.columns;
+        changed.rows = now.rows;
+        changed.tiles.assign(now.next.size(), 0);
+        f.changedState = ChangedState::Known;
+    }
+    const bool hashed = now.nextHashed && last->shownHashed;
+    uint8_t* tiles = changed.tiles.data();
+    for (std::size_t i = 0; i < now.next.size(); ++i) {
+        tiles[i] = static_cast<uint8_t>(
+            tiles[i] | tileChanges(now.next[i], last->shown[i], hashed ? now.nextMix[i] : 0, hashed ? last->shownMix[i] : 1));
+    }
 }
 
 // Writes count pixels (a tile's row, count at most tileColumns) from span on: left over the first
@@ -596,9 +630,14 @@ void notePaint(const SDL_Surface* surface, int x0, int x1, int y0, int y1)
     KeptFrame& kept = frameBands.kept[static_cast<std::size_t>(index)];
     if (x0 > x1 || y0 > y1 || kept.shown.empty()) return;
     constexpr int tw = KeptFrame::tileColumns, th = KeptFrame::tileRows;
+    // Of a frame not yet handed over the paint is part; one handed over already leaves the tiles
+    // not known on its record, which the next frame's changes then include.
+    const bool handedOver = frameBands.changedState != ChangedState::Known || frameBands.lastKept != index;
     for (int r = y0 / th; r <= y1 / th; ++r) {
-        KeptTile* row = kept.shown.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(kept.columns);
+        const std::size_t start = static_cast<std::size_t>(r) * static_cast<std::size_t>(kept.columns);
+        KeptTile* row = kept.shown.data() + start;
         std::fill(row + x0 / tw, row + x1 / tw + 1, unknownTile);
+        if (!handedOver) std::fill_n(frameBands.changed.tiles.begin() + static_cast<std::ptrdiff_t>(start + x0 / tw), x1 / tw - x0 / tw + 1, 1);
     }
 }
 
@@ -606,6 +645,20 @@ void forgetFrames()
 {
     frameBands.kept.clear();
     frameBands.openKept = -1;
+    frameBands.lastKept = -1;
+    frameBands.changedState = ChangedState::NotKnown;
+}
+
+bool takeChangedTiles(const SDL_Surface* surface, ChangedTiles& out)
+{
+    FrameBands& f = frameBands;
+    const bool lastOnSurface = f.lastKept >= 0 && surface != nullptr && sameShape(f.kept[static_cast<std::size_t>(f.lastKept)], surface);
+    const bool known = f.changedState == ChangedState::Known && lastOnSurface;
+    if (known) std::swap(out, f.changed);
+    // A frame painted since without a record may hold what none knows: the next is compared with none.
+    if (!lastOnSurface || f.changedState == ChangedState::NonePainted) f.lastKept = -1;
+    f.changedState = ChangedState::NonePainted;
+    return known;
 }
 
 void beginFrameBands(SDL_Surface* surface)
@@ -627,6 +680,12 @@ void paintFrameBands()
     if (surface == nullptr) return;
     const std::vector<BandPaint>& paints = frameBands.paints;
     KeptFrame* kept = keepFrame(surface, paints);
+    if (kept != nullptr) {
+        markChanged(frameBands.openKept);
+    } else {
+        frameBands.lastKept = -1;
+        frameBands.changedState = ChangedState::NotKnown;
+    }
     if (frameBands.whole) {
         for (const BandPaint& p : paints) paintWhole(surface, p);
         if (kept != nullptr) keepShown(*kept);

@@ -83,6 +83,14 @@ struct KeptFrame {
     bool lastChanged = false;                       // the last frame whose hashes were compared found them changed
     int unhashedFrames = 0;                         // frames still to paint without them
 };
+// The tiles of a frame that may differ from the frame painted before it, on whatever surface that
+// was: what a display that shows the earlier frame must be sent of the later one.
+struct ChangedTiles {
+    int columns = 0, rows = 0;    // tiles of KeptFrame's size, cut short at the right and bottom borders
+    std::vector<uint8_t> tiles;   // one a tile, row by row: 1 where the frame may differ
+};
+// Whether the tiles changed by the frames painted since they were last taken are known.
+enum class ChangedState { NonePainted, Known, NotKnown };
 struct FrameBands {
     SDL_Surface* surface = nullptr;   // paints on it are being recorded while set
     bool whole = false;               // something recorded can only be painted whole
@@ -107,6 +115,9 @@ struct FrameBands {
     int unhashedAfterChange = 6;       // frames painted without hashes after one whose hashes nearly all changed
     std::vector<KeptFrame> kept;       // one per surface that keeps its frames, up to a few (rotating buffers)
     int openKept = -1;                 // the record of the frame being shown, which paints after its bands still reach
+    int lastKept = -1;                 // the record of the last frame painted, while nothing else was painted since
+    ChangedState changedState = ChangedState::NonePainted;
+    ChangedTiles changed;              // while Known: the tiles those frames changed, the noted paints among them
 };
 
 extern FrameBands frameBands;
@@ -136,5 +147,9 @@ void paintOwn(SDL_Surface* surface, BandPaint p, int left, int right, int top, i
 void notePaint(const SDL_Surface* surface, int x0, int x1, int y0, int y1);
 // Drops every record: whatever the surfaces hold now, the next frame on each is written whole.
 void forgetFrames();
+// Hands over in out the tiles that the frames painted since the last call, the last of them on
+// surface, may have changed from the frame painted before them, and starts anew; false when that is
+// not known (no frame or one without a record painted since, a record dropped): then the whole frame counts.
+bool takeChangedTiles(const SDL_Surface* surface, ChangedTiles& out);
 // Fills four corners on surface and outlines them unless the fill covers the outline, or records it.
 void paintFace(SDL_Surface* surface, const int16_t* xs, const int16_t* ys, Rgba colour);
