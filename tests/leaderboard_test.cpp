@@ -225,7 +225,7 @@ TEST_F(LeaderboardFile, WholeFileIsReadHoweverLong)
     EXPECT_EQ(shown()[2].second, 1);
 }
 
-TEST_F(LeaderboardFile, WhatIsNotAFileReadsAsAnEmptyList)
+TEST_F(LeaderboardFile, WhatIsNotAFileReadsAsAnEmptyListAndTakesNoLine)
 {
     for (const auto kind : {testing_support::SpecialFile::Fifo, testing_support::SpecialFile::Directory}) {
         SCOPED_TRACE(testing_support::specialFileName(kind));
@@ -237,6 +237,7 @@ TEST_F(LeaderboardFile, WhatIsNotAFileReadsAsAnEmptyList)
         {
             testing_support::HangGuard guard;
             readLeaderboard();
+            appendLeaderboardEntry(u"Bela", 7);   // a FIFO with no reader would wait in open()
         }
         EXPECT_EQ(leaderboard.leaderboardCount, 0);
         std::remove(path);

@@ -161,9 +161,9 @@ TEST_F(Text, WithoutAFontDrawsNothing)
     EXPECT_EQ(litPixels(), 0);
 }
 
-TEST(Fonts, AFontFileCutShortIsRefused)
+TEST(Fonts, AFontFileCutShortOrNoFileAtAllIsRefused)
 {
-    // A font cut short still opens, but its text comes out invisible: start-up must refuse it.
+    // A font cut short may still open, but its text comes out invisible: start-up must refuse it.
     struct Case {
         std::size_t thinBytes, lightBytes;   // how much of each file is kept; 0 keeps it whole
         const char* failed;                  // the file start-up names, null when it starts
@@ -173,6 +173,7 @@ TEST(Fonts, AFontFileCutShortIsRefused)
         {150000, 150000, "resources/Roboto-Thin.ttf"},
         {100000, 0, "resources/Roboto-Thin.ttf"},
         {0, 150000, "resources/Roboto-Light.ttf"},
+        {0, 10, "resources/Roboto-Light.ttf"},   // too short to open at all
     };
     // The fonts the other tests open: the test directory's, else the project root's.
     const auto fontBytes = [](FontSlot slot) {
@@ -207,6 +208,26 @@ TEST(Fonts, AFontFileCutShortIsRefused)
             const bool cut = (fontPath(FontSlot(i)) == fontPath(FontSlot::Highlight) ? c.lightBytes : c.thinBytes) != 0;
             EXPECT_EQ(text.fonts[i] == nullptr, cut) << "slot " << i;
         }
+        closeFonts();
+    }
+    // Nor does anything but a file in a font's place hold start-up: a FIFO would wait in open() for ever.
+    using testing_support::SpecialFile;
+    testing_support::writeFile(dir + "/" + fontPath(FontSlot::Normal), thin);
+    const std::string lightPath = dir + "/" + fontPath(FontSlot::Highlight);
+    for (const SpecialFile kind : {SpecialFile::Fifo, SpecialFile::Directory}) {
+        SCOPED_TRACE(testing_support::specialFileName(kind));
+        std::remove(lightPath.c_str());
+        ASSERT_TRUE(testing_support::makeSpecialFile(kind, lightPath));
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        const char* failed = nullptr;
+        bool started = true;
+        {
+            testing_support::HangGuard guard;
+            started = initFonts(&failed);
+        }
+        ASSERT_EQ(chdir(here.data()), 0);
+        EXPECT_FALSE(started);
+        EXPECT_STREQ(failed, "resources/Roboto-Light.ttf");
         closeFonts();
     }
     for (const char* name : {"Roboto-Thin.ttf", "Roboto-Light.ttf"}) std::remove((dir + "/resources/" + name).c_str());

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "persist/readWindow.hpp"
-#include "persist/regularFile.hpp"
+#include "base/regularFile.hpp"
 
 Leaderboard leaderboard;
 
@@ -109,7 +109,7 @@ std::string encodeLeaderboardLine(const char16_t* name, int32_t score)
 void appendLeaderboardEntry(const char16_t* name, int32_t score)
 {
     const std::string line = encodeLeaderboardLine(name, score);
-    const int fd = ::open(leaderboard.path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = openRegularFd(leaderboard.path, O_WRONLY | O_APPEND | O_CREAT, 0644);
     if (fd < 0) return;
     // One write: a crash cannot leave half a line behind.
     size_t done = 0;

@@ -11,7 +11,7 @@
 #include "game/mobiles.hpp"
 #include "game/player.hpp"
 #include "game/score.hpp"
-#include "persist/regularFile.hpp"
+#include "base/regularFile.hpp"
 #include "render/particles.hpp"
 #include "world/palette.hpp"
 

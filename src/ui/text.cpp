@@ -2,8 +2,10 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include "base/display.hpp"
+#include "base/regularFile.hpp"
 #include "render/frameBands.hpp"
 #include "ui/layout.hpp"
 
@@ -243,6 +245,20 @@ bool recordOverClear(RenderedText& r, const SDL_Rect& destination)
     return true;
 }
 
+// Opens a font file as TTF_OpenFont would, but a FIFO, a device or a directory in its place is
+// refused at once instead of holding start-up in open() for ever.
+TTF_Font* openFont(const char* path, int pointSize)
+{
+    std::FILE* file = openRegularFile(path);
+    if (file == nullptr) return nullptr;
+    SDL_RWops* source = SDL_RWFromFP(file, 1);
+    if (source == nullptr) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return TTF_OpenFontRW(source, 1, pointSize);   // the font closes its source, and so the file
+}
+
 }  // namespace
 
 const char* fontPath(FontSlot slot)
@@ -258,7 +274,7 @@ bool initFonts(const char** failedPath)
     for (int i = 0; i < 4; ++i) {
         const FontSlot slot = static_cast<FontSlot>(i);
         if (text.fonts[i] == nullptr) {
-            text.fonts[i] = TTF_OpenFont(fontPath(slot), pointSizes[i]);
+            text.fonts[i] = openFont(fontPath(slot), pointSizes[i]);
             if (text.fonts[i] != nullptr && !rendersText(text.fonts[i])) {
                 TTF_CloseFont(text.fonts[i]);
                 text.fonts[i] = nullptr;

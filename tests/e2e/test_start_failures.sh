@@ -62,4 +62,14 @@ run_game "$dir"
 [ "$STATUS" -eq 1 ] || fail "font cut short: exit status $STATUS"
 [ "$ERR" = "Nem sikerult megnyitni a betutipust: resources/Roboto-Light.ttf" ] || fail "font cut short: stderr was '$ERR'"
 
-pass "no display (the terminal fallback included) and missing, broken or cut fonts end with status 1 and their message"
+# A FIFO in a font's place is refused at once: opened as a file, it would hold start-up for ever
+# behind the window, and the stop signal with it.
+dir="$SCRATCH/fifo-font"
+mkdir -p "$dir/resources" "$dir/saves"
+ln -s "$SOURCE_ROOT/resources/Roboto-Thin.ttf" "$dir/resources/Roboto-Thin.ttf"
+mkfifo "$dir/resources/Roboto-Light.ttf"
+RUN_SECONDS=5 run_game "$dir"
+[ "$STATUS" -eq 1 ] || fail "FIFO for a font: exit status $STATUS"
+[ "$ERR" = "Nem sikerult megnyitni a betutipust: resources/Roboto-Light.ttf" ] || fail "FIFO for a font: stderr was '$ERR'"
+
+pass "no display (the terminal fallback included) and missing, broken, cut or FIFO fonts end with status 1 and their message"
