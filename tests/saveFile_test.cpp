@@ -129,23 +129,32 @@ TEST(SaveFile, CellEncodingExamples)
 
 TEST(SaveFile, HeaderIsNineCommaTerminatedItems)
 {
+    // Every item different, so that each one's place shows.
     SaveHeader h = smallHeader(2000, 2000);
+    h.settings = GameSettings{301, 202, 4, 500, 7000};
     h.playerX10 = 123;
+    h.playerY10 = 1510;
+    h.score = 9;
+    std::string text;
+    encodeSaveHeader(h, text);
+    EXPECT_EQ(text, "1700000000,301,202,4,500,7000,123,1510,9,");
+    h.settings = GameSettings{};
     h.playerY10 = 6010;
     h.score = 0;
-    std::string text;
+    text.clear();
     encodeSaveHeader(h, text);
     EXPECT_EQ(text, "1700000000,2000,2000,3,450,6000,123,6010,0,");
 
     SaveHeader back;
     std::size_t consumed = 0;
-    ASSERT_TRUE(parseSaveHeader(text + "2,", back, consumed));
-    EXPECT_EQ(consumed, text.size());
+    ASSERT_TRUE(parseSaveHeader("1700000000,301,202,4,500,7000,123,1510,9,2,", back, consumed));
+    EXPECT_EQ(consumed, 41u);
     EXPECT_EQ(back.timeStamp, 1700000000);
-    EXPECT_EQ(back.settings.worldWidth, 2000);
-    EXPECT_EQ(back.settings.enemyInterval, 6000);
+    const GameSettings expected{301, 202, 4, 500, 7000};
+    for (const Setting& s : settingTable) EXPECT_EQ(back.settings.*s.field, expected.*s.field) << s.name;
     EXPECT_EQ(back.playerX10, 123);
-    EXPECT_EQ(back.playerY10, 6010);
+    EXPECT_EQ(back.playerY10, 1510);
+    EXPECT_EQ(back.score, 9);
 }
 
 TEST(SaveFile, ParseGivesBackEveryCell)

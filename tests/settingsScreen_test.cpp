@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "testSupport.hpp"
+#include "ui/helpScreen.hpp"
+#include "ui/mainMenu.hpp"
 #include "world/settings.hpp"
 
 TEST(SettingsScreen, SliderValueFollowsThePointer)
@@ -41,35 +45,40 @@ protected:
 
 TEST_F(SettingsDraw, DragSetsOnlyTheSliderWhoseBandHoldsThePointer)
 {
+    // Pixel rows on this 800-row screen of slider j's band, as the screen drags by it.
+    auto centre = [](int j) { return sliderPlace(j).band.cy * 8; };
+    auto top = [](int j) { return (sliderPlace(j).band.cy - sliderPlace(j).band.hh) * 8; };
+    auto bottom = [](int j) { return (sliderPlace(j).band.cy + sliderPlace(j).band.hh) * 8; };
     struct Case {
+        const char* what;
         int x, y;
         bool drag;
-        GameSettings expected;
+        int slider;         // the one that changes, -1 for none
+        int32_t expected;
     };
-    const GameSettings d{};
     const Case cases[] = {
-        {510, 408, true, {d.worldWidth, d.worldHeight, 26, d.gravity, d.enemyInterval}},
-        {510, 408, false, d},
-        {250, 153, true, {10, d.worldHeight, d.particleDensity, d.gravity, d.enemyInterval}},   // just below 19 %
-        {250, 247, true, {10, d.worldHeight, d.particleDensity, d.gravity, d.enemyInterval}},   // just above 31 %
-        {250, 152, true, d},                                    // on the band's upper edge
-        {250, 248, true, d},                                    // on its lower edge
-        {800, 300, true, {d.worldWidth, 3000, d.particleDensity, d.gravity, d.enemyInterval}},
-        {0, 616, true, d},                                      // x = 0 is outside every band
-        {1, 616, true, {d.worldWidth, d.worldHeight, d.particleDensity, d.gravity, 2000}},
-        {500, 696, true, d},                                    // the back button's row
+        {"density at 51 % of W", 510, centre(2), true, 2, 26},
+        {"the button not held", 510, centre(2), false, -1, 0},
+        {"just inside a band's upper edge", 250, top(0) + 1, true, 0, 10},
+        {"just inside its lower edge", 250, bottom(0) - 1, true, 0, 10},
+        {"on the upper edge", 250, top(0), true, -1, 0},
+        {"on the lower edge", 250, bottom(0), true, -1, 0},
+        {"right of the line", 800, centre(1), true, 1, 3000},
+        {"x = 0 is outside every band", 0, centre(4), true, -1, 0},
+        {"x = 1", 1, centre(4), true, 4, 2000},
+        {"the back button's row", 500, backButton.target.cy * 8, true, -1, 0},
     };
+    const GameSettings defaults{};
     for (const Case& c : cases) {
         settings = GameSettings{};
         display.mouseX = c.x;
         display.mouseY = c.y;
         drawSettings(settings);
         if (c.drag) dragSliders(settings);
-        EXPECT_EQ(settings.worldWidth, c.expected.worldWidth) << c.x << "," << c.y;
-        EXPECT_EQ(settings.worldHeight, c.expected.worldHeight) << c.x << "," << c.y;
-        EXPECT_EQ(settings.particleDensity, c.expected.particleDensity) << c.x << "," << c.y;
-        EXPECT_EQ(settings.gravity, c.expected.gravity) << c.x << "," << c.y;
-        EXPECT_EQ(settings.enemyInterval, c.expected.enemyInterval) << c.x << "," << c.y;
+        for (int j = 0; j < settingCount; ++j) {
+            const int32_t GameSettings::*field = settingTable[j].field;
+            EXPECT_EQ(settings.*field, j == c.slider ? c.expected : defaults.*field) << c.what << ", slider " << j;
+        }
     }
 }
 
@@ -97,16 +106,18 @@ TEST_F(SettingsDraw, KnobsStandWhereTheirValuesPutThem)
     display.mouseX = 0;
     display.mouseY = 0;
     drawSettings(settings);
-    // Defaults: width 2000 -> x = 10 * (1990 * 40 / 2990 + 30) = 566.2, at y = 200.
+    // Defaults: width 2000 -> x = 10 * (1990 * 40 / 2990 + 30) = 566.2, on its line.
+    const int widthY = sliderPlace(0).lineY * 8;
     EXPECT_EQ(sliderKnobX(0, 2000, 1000), 566);
-    EXPECT_EQ(pixel(566, 200), 0xFFFFFFu);
-    EXPECT_EQ(pixel(566, 215), 0xFFFFFFu);    // inside the radius of 20
-    EXPECT_EQ(pixel(566, 228), 0u);
+    EXPECT_EQ(pixel(566, widthY), 0xFFFFFFu);
+    EXPECT_EQ(pixel(566, widthY + 15), 0xFFFFFFu);    // inside the radius of 20
+    EXPECT_EQ(pixel(566, widthY + 28), 0u);
     // Density 60 of 0..50 is drawn past the line's right end (700) at x = 780.
+    const int densityY = sliderPlace(2).lineY * 8;
     EXPECT_EQ(sliderKnobX(2, 60, 1000), 780);
-    EXPECT_EQ(pixel(780, 408), 0xFFFFFFu);
-    EXPECT_EQ(pixel(740, 408), 0u);          // the line itself ends at 700
-    EXPECT_EQ(pixel(650, 408), 0xFFFFFFu);
+    EXPECT_EQ(pixel(780, densityY), 0xFFFFFFu);
+    EXPECT_EQ(pixel(740, densityY), 0u);          // the line itself ends at 700
+    EXPECT_EQ(pixel(650, densityY), 0xFFFFFFu);
     EXPECT_EQ(settings.particleDensity, 60);   // clamped only when dragged
 }
 
@@ -126,11 +137,11 @@ TEST_F(SettingsDraw, FarOffKnobsWrapAsSixteenBitCoordinates)
     };
     for (const Case& c : cases) EXPECT_EQ(sliderKnobX(c.j, c.value, c.width), c.expected) << c.value;
 
-    // Interval 2,900,000 on a 1024-pixel screen: the knob is drawn at x = 716 on the last line (y = 77 %).
+    // Interval 2,900,000 on a 1024-pixel screen: the knob is drawn at x = 716 on its line.
     useScreen(1024, 768);
     settings.enemyInterval = 2900000;
     drawSettings(settings);
-    const int y = 77 * 768 / 100;
+    const int y = sliderPlace(4).lineY * 768 / 100;
     EXPECT_EQ(pixel(716, y + 15), 0xFFFFFFu);   // below the line, inside the radius
     EXPECT_EQ(pixel(716 + 25, y + 15), 0u);
 }
@@ -152,8 +163,10 @@ TEST_F(SettingsDraw, PressThatOpensTheScreenDoesNotMoveASlider)
         }
         routeEvent(e);
     };
-    // "Beállítások" at 60 % lies in the gravity slider's band (58 % to 70 %).
-    send(SDL_MOUSEMOTION, 500, 480);
+    // "Beállítások" lies in the gravity slider's band.
+    const int itemY = mainMenuItems[2].target.cy * 8;
+    ASSERT_TRUE(std::abs(itemY - sliderPlace(3).lineY * 8) < sliderPlace(3).band.hh * 8);
+    send(SDL_MOUSEMOTION, 500, itemY);
     send(SDL_MOUSEBUTTONDOWN);
     ASSERT_EQ(shell.currentScreen, ScreenId::SettingsMenu);
     send(SDL_USEREVENT);
@@ -163,12 +176,12 @@ TEST_F(SettingsDraw, PressThatOpensTheScreenDoesNotMoveASlider)
     send(SDL_MOUSEBUTTONDOWN);
     send(SDL_USEREVENT);
     EXPECT_EQ(gameSettings.gravity, 475);   // 150 + 200 * 650 / 400
-    send(SDL_MOUSEMOTION, 100, 480);
+    send(SDL_MOUSEMOTION, 100, itemY);
     send(SDL_USEREVENT);
     EXPECT_EQ(gameSettings.gravity, 150);
     // Once released, the pointer passing over a band drags nothing.
     send(SDL_MOUSEBUTTONUP);
-    send(SDL_MOUSEMOTION, 500, 480);
+    send(SDL_MOUSEMOTION, 500, itemY);
     send(SDL_USEREVENT);
     EXPECT_EQ(gameSettings.gravity, 150);
     shell.currentScreen = ScreenId::MainMenu;

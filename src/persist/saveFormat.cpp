@@ -36,6 +36,10 @@ struct Reader {
         return true;
     }
     bool item(long long& v) { return integer(v) && take(','); }
+    bool item32(long long& v)
+    {
+        return item(v) && v >= INT32_MIN && v <= INT32_MAX;
+    }
     bool item32(int32_t& v)
     {
         long long wide = 0;
@@ -63,6 +67,32 @@ void copyBand(const CellCode* cells, int width, int height, int bottom, int rows
         }
     }
 }
+
+// Where the header's items that are not settings lie: the time stamp, then the player's x and y and the
+// score, in the items the settings leave free, in that order.
+struct HeaderItems {
+    int timeStamp, playerX10, playerY10, score;
+};
+// Each setting has an item of its own after the time stamp, so the time stamp and the player's
+// three items find theirs in what is left.
+constexpr bool settingItemsApart = [] {
+    bool taken[saveHeaderItems] = {};
+    for (const Setting& setting : settingTable) {
+        if (setting.saveItem < 1 || setting.saveItem >= saveHeaderItems || taken[setting.saveItem]) return false;
+        taken[setting.saveItem] = true;
+    }
+    return true;
+}();
+static_assert(settingItemsApart, "two settings share an item of the save header, or one lies outside it");
+constexpr HeaderItems headerItems = [] {
+    bool taken[saveHeaderItems] = {};
+    for (const Setting& setting : settingTable) taken[setting.saveItem] = true;
+    int free[4] = {};
+    int n = 0;
+    for (int k = 0; k < saveHeaderItems; ++k)
+        if (!taken[k]) free[n++] = k;
+    return HeaderItems{free[0], free[1], free[2], free[3]};
+}();
 
 bool within(long long v, long long lo, long long hi) { return v >= lo && v <= hi; }
 
@@ -303,9 +333,13 @@ void fillRecordCells(const PackedRows& rows, SaveRecord& record)
 
 void encodeSaveHeader(const SaveHeader& header, std::string& out)
 {
-    const GameSettings& s = header.settings;
-    const long long items[9] = {header.timeStamp, s.worldWidth, s.worldHeight, s.particleDensity, s.gravity,
-                                s.enemyInterval, header.playerX10, header.playerY10, header.score};
+    long long items[saveHeaderItems];
+    const HeaderItems& at = headerItems;
+    items[at.timeStamp] = header.timeStamp;
+    for (const Setting& setting : settingTable) items[setting.saveItem] = header.settings.*setting.field;
+    items[at.playerX10] = header.playerX10;
+    items[at.playerY10] = header.playerY10;
+    items[at.score] = header.score;
     for (long long v : items) {
         appendInt(out, v);
         out.push_back(',');
@@ -326,16 +360,17 @@ void encodeSaveCells(const CellCode* cells, int width, int height, std::string& 
 bool parseSaveHeader(std::string_view text, SaveHeader& header, std::size_t& consumed)
 {
     Reader r{text.data(), text.data() + text.size()};
-    long long stamp = 0;
-    GameSettings s;
+    long long items[saveHeaderItems];
+    for (int k = 0; k < saveHeaderItems; ++k) {
+        // The time stamp alone takes 64 bits; every other item is a 32-bit number.
+        if (k == headerItems.timeStamp ? !r.item(items[k]) : !r.item32(items[k])) return false;
+    }
     SaveHeader h;
-    if (!r.item(stamp)) return false;
-    if (!r.item32(s.worldWidth) || !r.item32(s.worldHeight) || !r.item32(s.particleDensity) ||
-        !r.item32(s.gravity) || !r.item32(s.enemyInterval))
-        return false;
-    if (!r.item32(h.playerX10) || !r.item32(h.playerY10) || !r.item32(h.score)) return false;
-    h.timeStamp = stamp;
-    h.settings = s;
+    h.timeStamp = items[headerItems.timeStamp];
+    for (const Setting& setting : settingTable) h.settings.*setting.field = static_cast<int32_t>(items[setting.saveItem]);
+    h.playerX10 = static_cast<int32_t>(items[headerItems.playerX10]);
+    h.playerY10 = static_cast<int32_t>(items[headerItems.playerY10]);
+    h.score = static_cast<int32_t>(items[headerItems.score]);
     header = h;
     consumed = std::size_t(r.p - text.data());
     return true;
@@ -344,13 +379,10 @@ bool parseSaveHeader(std::string_view text, SaveHeader& header, std::size_t& con
 bool saveHeaderInBounds(const SaveHeader& header)
 {
     const GameSettings& s = header.settings;
-    if (!within(s.worldWidth, saveMinWidth, saveMaxWidth)) return false;
-    if (!within(s.worldHeight, saveMinHeight, saveMaxHeight)) return false;
-    if (!within(s.particleDensity, saveMinDensity, saveMaxDensity)) return false;
+    for (const Setting& setting : settingTable)
+        if (!within(s.*setting.field, setting.loadMin, setting.loadMax)) return false;
     const long long perColumn = (long long)s.particleDensity * s.worldHeight / 100;
     if (perColumn * s.worldWidth > saveMaxParticles) return false;
-    if (!within(s.gravity, saveMinGravity, saveMaxGravity)) return false;
-    if (!within(s.enemyInterval, saveMinEnemyInterval, saveMaxEnemyInterval)) return false;
     if (!within(header.score, 0, saveMaxScore)) return false;
     // The player's box (0.4 x 0.9) must lie inside the Border ring, as it does in any game in progress.
     const long long px = header.playerX10, py = header.playerY10;

@@ -12,7 +12,8 @@
 #include "world/grid.hpp"
 #include "world/settings.hpp"
 
-// The first nine items of a save.
+// The header of a save: the time stamp, the settings at their items (settingTable), then the player's
+// x and y and the score in the items left over.
 struct SaveHeader {
     int64_t timeStamp = 0;     // seconds since 1970
     GameSettings settings;
@@ -27,27 +28,25 @@ struct SaveRecord {
     std::vector<CellCode> cells;
 };
 
-// Limits a save must keep to be loaded. Every game the settings screen can set lies well inside them,
-// and they keep the next new game (grid, generator, particles) within memory and the physics sane.
-inline constexpr int32_t saveMinWidth = 3, saveMaxWidth = 3000;
-inline constexpr int32_t saveMinHeight = 5, saveMaxHeight = 3000;
-inline constexpr int32_t saveMinDensity = 0, saveMaxDensity = 100;
+// Items in a save's header.
+inline constexpr int saveHeaderItems = 1 + settingCount + 3;
+// Limits a save must keep to be loaded besides each setting's own (settingTable): every game the
+// settings screen can set lies well inside them.
 inline constexpr int64_t saveMaxParticles = 4500000;   // particles per column times width
-inline constexpr int32_t saveMinGravity = 50, saveMaxGravity = 2000;
-inline constexpr int32_t saveMinEnemyInterval = 100, saveMaxEnemyInterval = 3600000;
 inline constexpr int32_t saveMaxScore = 1000000000;
 // Longest file a save within the limits can take (two characters per cell at most), with slack.
-inline constexpr std::size_t saveMaxFileBytes = 2u * 3000u * 3000u + 1024u;
+inline constexpr std::size_t saveMaxFileBytes =
+    2u * std::size_t(settingOf(&GameSettings::worldWidth).loadMax) * std::size_t(settingOf(&GameSettings::worldHeight).loadMax) + 1024u;
 // The header always fits in this many leading bytes.
 inline constexpr std::size_t saveHeaderBytes = 256;
 // Bytes of a save file that a load holds at once while it reads.
 inline constexpr std::size_t saveReadWindow = std::size_t(1) << 18;
 
-// Appends the nine header items.
+// Appends the header items.
 void encodeSaveHeader(const SaveHeader& header, std::string& out);
 // Appends the cells of a width x height grid (column after column), rows from the top, runs of 5 or more as "(L)v,".
 void encodeSaveCells(const CellCode* cells, int width, int height, std::string& out);
-// Reads the nine header items from the start of text; consumed is the length they took. False on any syntax fault.
+// Reads the header items from the start of text; consumed is the length they took. False on any syntax fault.
 bool parseSaveHeader(std::string_view text, SaveHeader& header, std::size_t& consumed);
 // Whether a header's settings, player and score lie within the save limits.
 bool saveHeaderInBounds(const SaveHeader& header);

@@ -24,9 +24,11 @@ Sint16 wrappedCoordinate(double v)
 
 int sliderValueAt(int j, int x, int width)
 {
-    const int lo = sliders[j].min;
-    const int hi = sliders[j].max;
+    const Setting& setting = settingTable[j];
+    const int lo = setting.min;
+    const int hi = setting.max;
     if (width <= 0) return lo;
+    // Clamped to the range while still a double: far off the line the offset need not fit an int.
     const double offset = (double(x) - 0.3 * width) * (hi - lo) / (0.4 * width);
     if (offset <= 0.0) return lo;
     if (offset >= double(hi - lo)) return hi;
@@ -35,8 +37,8 @@ int sliderValueAt(int j, int x, int width)
 
 int sliderKnobX(int j, int32_t value, int width)
 {
-    const double lo = sliders[j].min;
-    const double hi = sliders[j].max;
+    const double lo = settingTable[j].min;
+    const double hi = settingTable[j].max;
     return wrappedCoordinate(width / 100.0 * ((double(value) - lo) * 40.0 / (hi - lo) + 30.0));
 }
 
@@ -53,11 +55,11 @@ void drawSettings(const GameSettings& settings)
     const int h = s->h;
     const Sint16 lineLeft = static_cast<Sint16>(0.3 * w);
     const Sint16 lineRight = static_cast<Sint16>(0.7 * w);
-    for (int j = 0; j < sliderCount; ++j) {
-        const SliderPlace place = sliderPlace(sliders[j].row);
-        drawText(sliders[j].label, 50, place.labelY, FontSlot::Small);
+    for (int j = 0; j < settingCount; ++j) {
+        const SliderPlace place = sliderPlace(j);
+        drawText(settingTable[j].label, 50, place.labelY, FontSlot::Small);
         const Sint16 y = static_cast<Sint16>(place.lineY * h / 100);
-        const Sint16 knob = static_cast<Sint16>(sliderKnobX(j, settings.*sliders[j].field, w));
+        const Sint16 knob = static_cast<Sint16>(sliderKnobX(j, settings.*settingTable[j].field, w));
         paintRowLine(s, lineLeft, lineRight, y, 0xFFFFFFFF);
         paintDisc(s, knob, y, 20, 0xFFFFFFFF);
         paintRing(s, knob, y, 20, 0xFFFFFFFF);
@@ -69,8 +71,8 @@ void drawSettings(const GameSettings& settings)
 void dragSliders(GameSettings& settings)
 {
     if (display.screen == nullptr) return;
-    for (int j = 0; j < sliderCount; ++j) {
-        if (hitTest(sliderPlace(sliders[j].row).band))
-            settings.*sliders[j].field = sliderValueAt(j, display.mouseX, display.screen->w);
+    for (int j = 0; j < settingCount; ++j) {
+        if (hitTest(sliderPlace(j).band))
+            settings.*settingTable[j].field = sliderValueAt(j, display.mouseX, display.screen->w);
     }
 }
