@@ -217,7 +217,7 @@ TEST_F(LoadMenuTest, DamagedSavesReadHibasMentesAndStay)
     EXPECT_EQ(loadMenu.failedSlot, -1);
 }
 
-TEST_F(LoadMenuTest, WhatIsNotAFileIsNotListedAndDoesNotLoad)
+TEST_F(LoadMenuTest, WhatIsNotAFileShowsAsADamagedSaveAndDoesNotLoad)
 {
     using testing_support::SpecialFile;
     for (const SpecialFile kind : {SpecialFile::Fifo, SpecialFile::Directory}) {
@@ -227,9 +227,11 @@ TEST_F(LoadMenuTest, WhatIsNotAFileIsNotListedAndDoesNotLoad)
         ASSERT_TRUE(testing_support::makeSpecialFile(kind, slotPath(0)));
         writeFile(slotPath(1), validSave(1000, 4));
         draw();
-        ASSERT_EQ(drawn.size(), 3u);   // slot 1 alone, in the first row
+        ASSERT_EQ(drawn.size(), 5u);   // slot 0 as a damaged save, then slot 1
+        EXPECT_EQ(drawn[0].s, u"Hibás mentés");
         EXPECT_EQ(drawn[0].y, 10);
-        EXPECT_NE(drawn[0].s.find(u"4 ponttal"), std::u16string::npos);
+        EXPECT_EQ(drawn[2].y, 25);
+        EXPECT_NE(drawn[2].s.find(u"4 ponttal"), std::u16string::npos);
 
         // Listed while it was a save, then replaced before the click: the row fails to load.
         std::remove(slotPath(0).c_str());

@@ -671,43 +671,64 @@ TEST_F(SaveSlotsTest, RefusesToWriteWhatCouldNotLoad)
     EXPECT_FALSE(exists(slotPath(0)));
 }
 
-TEST_F(SaveSlotsTest, WhatIsNotAFileIsNoSave)
+TEST_F(SaveSlotsTest, WhatTheGameCannotUseIsNoFreeSlot)
 {
-    using testing_support::SpecialFile;
-    struct Case {
-        SpecialFile kind;
-        bool saveWritten;   // a save may replace a FIFO but not a directory
+    // A FIFO, a directory or a file the player may not read in a slot's place is the player's: it
+    // shows as a damaged save, is left as it is, and the save goes to the next free slot.
+    enum class Kind { Fifo, Directory, Unreadable };
+    const auto place = [](Kind kind, const std::string& path) {
+        if (kind == Kind::Fifo) return testing_support::makeSpecialFile(testing_support::SpecialFile::Fifo, path);
+        if (kind == Kind::Directory) return testing_support::makeSpecialFile(testing_support::SpecialFile::Directory, path);
+        writeFile(path, "old");
+        return chmod(path.c_str(), 0) == 0;
     };
-    const Case cases[] = {{SpecialFile::Fifo, true}, {SpecialFile::Directory, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing_support::specialFileName(c.kind));
+    for (const Kind kind : {Kind::Fifo, Kind::Directory, Kind::Unreadable}) {
+        SCOPED_TRACE(kind == Kind::Fifo ? "FIFO" : kind == Kind::Directory ? "directory" : "unreadable file");
         GameSettings s = startGame(20, 20);
         const std::vector<CellCode> running = world.cells;
-        ASSERT_TRUE(testing_support::makeSpecialFile(c.kind, slotPath(0)));
+        ASSERT_TRUE(place(kind, slotPath(0)));
         testing_support::HangGuard guard;
 
         int64_t times[saveSlotCount] = {};
         int32_t scores[saveSlotCount] = {};
-        bool readable[saveSlotCount] = {};
+        bool readable[saveSlotCount] = {true, true, true, true, true};
         scanSaveSlots(times, scores, readable);
-        EXPECT_FALSE(saveSlots.saveSlotUsed[0]);
-        saveSlots.saveSlotUsed[0] = true;
+        EXPECT_TRUE(saveSlots.saveSlotUsed[0]);
+        EXPECT_FALSE(readable[0]);
+        saveSlots.saveSlotUsed[0] = false;
         scanSaveSlots(nullptr, nullptr, nullptr);
-        EXPECT_FALSE(saveSlots.saveSlotUsed[0]);
+        EXPECT_TRUE(saveSlots.saveSlotUsed[0]);
 
         EXPECT_FALSE(loadGame(s, 0));
         EXPECT_EQ(world.cells, running);
 
-        // The probe counts slot 0 free, so the save goes there.
-        EXPECT_EQ(saveGame(s), c.saveWritten);
-        EXPECT_FALSE(saveSlots.saveSlotUsed[0]);
-        EXPECT_TRUE(strayFiles().empty());
-        EXPECT_FALSE(exists(slotPath(1)));
-        if (c.saveWritten) {
-            EXPECT_TRUE(loadGame(s, 0));
-            EXPECT_EQ(world.cells, running);
+        ASSERT_TRUE(saveGame(s));
+        EXPECT_TRUE(loadGame(s, 1));
+        EXPECT_EQ(world.cells, running);
+        struct stat st;
+        ASSERT_EQ(lstat(slotPath(0).c_str(), &st), 0);
+        EXPECT_EQ(S_ISFIFO(st.st_mode), kind == Kind::Fifo);
+        EXPECT_EQ(S_ISDIR(st.st_mode), kind == Kind::Directory);
+        if (kind == Kind::Unreadable) {
+            EXPECT_EQ(st.st_size, 3);
         }
+        EXPECT_TRUE(strayFiles().empty());
         std::remove(slotPath(0).c_str());
+        std::remove(slotPath(1).c_str());
+    }
+    // When the first four slots are taken the last is replaced, but not what is no save file.
+    for (int n = 0; n < 4; ++n) writeFile(slotPath(n), "old");
+    for (const Kind kind : {Kind::Fifo, Kind::Directory}) {
+        const GameSettings s = startGame(20, 20);
+        ASSERT_TRUE(place(kind, slotPath(4)));
+        testing_support::HangGuard guard;
+        EXPECT_FALSE(saveGame(s));
+        struct stat st;
+        ASSERT_EQ(lstat(slotPath(4).c_str(), &st), 0);
+        EXPECT_EQ(S_ISDIR(st.st_mode), kind == Kind::Directory);
+        for (int n = 0; n < 4; ++n) EXPECT_EQ(fileBytes(slotPath(n)), "old");
+        EXPECT_TRUE(strayFiles().empty());
+        std::remove(slotPath(4).c_str());
     }
 }
 

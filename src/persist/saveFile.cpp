@@ -6,6 +6,7 @@
 #include <ctime>
 #include <functional>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "game/mobiles.hpp"
@@ -25,6 +26,14 @@ bool canOpenForReading(const std::string& path)
     if (f == nullptr) return false;
     std::fclose(f);
     return true;
+}
+
+// Whether anything at all is at a slot's path: what the game cannot read or replace there (a
+// directory, a file the player may not read) is the player's all the same, and the slot is not free.
+bool slotTaken(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
 // Reads the first limit bytes of a file (all of it if shorter); false when it cannot be read.
@@ -116,7 +125,7 @@ std::string slotPath(int n)
 
 bool saveGame(const GameSettings& settings)
 {
-    for (int n = 0; n < saveSlotCount; ++n) saveSlots.saveSlotUsed[n] = canOpenForReading(slotPath(n));
+    for (int n = 0; n < saveSlotCount; ++n) saveSlots.saveSlotUsed[n] = slotTaken(slotPath(n));
     int slot = saveSlotCount - 1;
     for (int n = 0; n < saveSlotCount - 1; ++n) {
         if (!saveSlots.saveSlotUsed[n]) {
@@ -124,6 +133,8 @@ bool saveGame(const GameSettings& settings)
             break;
         }
     }
+    // The last slot is replaced when the others are taken, but only if it holds a save file.
+    if (saveSlots.saveSlotUsed[slot] && !canOpenForReading(slotPath(slot))) return false;
 
     SaveHeader header;
     header.timeStamp = static_cast<int64_t>(std::time(nullptr));
@@ -188,13 +199,13 @@ void scanSaveSlots(int64_t* times, int32_t* scores, bool* readable)
     for (int n = 0; n < saveSlotCount; ++n) {
         const std::string path = slotPath(n);
         if (!wanted) {
-            saveSlots.saveSlotUsed[n] = canOpenForReading(path);
+            saveSlots.saveSlotUsed[n] = slotTaken(path);
             continue;
         }
         std::string head;
         if (!readFileHead(path, saveHeaderBytes, head)) {
-            // A file that opens but cannot be read still counts as used, and as unreadable.
-            saveSlots.saveSlotUsed[n] = canOpenForReading(path);
+            // Whatever is there but cannot be read counts as used, and as unreadable.
+            saveSlots.saveSlotUsed[n] = slotTaken(path);
             if (readable != nullptr) readable[n] = false;
             continue;
         }
