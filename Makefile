@@ -21,12 +21,13 @@ test:
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The Debian package, $(BUILD)/tarkonya_<version>_amd64.deb: only the game and its documents are built.
-# Its files are dated SOURCE_DATE_EPOCH, the last commit's time unless set, so one commit packs the same.
+# Its files are dated SOURCE_DATE_EPOCH, the last commit's time unless set, and its modes do not follow
+# the umask, so one commit packs the same whoever packs it.
 package:
 	scripts/setup.sh --package
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS) --target tarkonya compressed_docs
-	cd $(BUILD) && cpack
+	packaging/pack.sh $(BUILD)
 
 # The frame-budget report: Release build, pinned to one core, ends with a table of figures and targets;
 # then the whole game under Xvfb on classic SDL and on sdl12-compat (those of them the system has),

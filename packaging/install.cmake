@@ -11,6 +11,11 @@ set(TARKONYA_FONT_DIR "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF" CACH
 set(TARKONYA_APP_ID hu.dovrenka.tarkonya)
 set(TARKONYA_RELEASE_DATE 2026-12-21)
 
+# Directories made by installing are 0755 whatever the umask of whoever installs or packs (0002 for
+# an ordinary user on Debian 13 and later), as the files' own modes already are.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+
 set(packaging ${CMAKE_SOURCE_DIR}/packaging)
 set(generated ${CMAKE_BINARY_DIR}/packaging)
 

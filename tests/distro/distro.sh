@@ -259,7 +259,7 @@ make_deb() {
   mkdir -p "$BUILD/distro"
   local tmp
   tmp=$(mktemp -d "$BUILD/distro/cpack.XXXXXX")
-  cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$tmp" >"$tmp.log" 2>&1 || {
+  bash "$SOURCE_ROOT/packaging/pack.sh" "$BUILD" "$tmp" >"$tmp.log" 2>&1 || {
     cat "$tmp.log" >&2
     rm -rf "$tmp" "$tmp.log"
     fail "cpack failed"

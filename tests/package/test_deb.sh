@@ -4,7 +4,8 @@
 # the program's hardening included.
 . "$(dirname "$0")/lib.sh"
 package_init "$@"
-cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$TMP" >"$TMP/cpack.log" 2>&1 || fail "cpack: $(cat "$TMP/cpack.log")"
+# Packed with an ordinary user's umask on Debian 13 and later, which must not reach the package.
+(umask 0002 && bash "$SOURCE_ROOT/packaging/pack.sh" "$BUILD" "$TMP") >"$TMP/cpack.log" 2>&1 || fail "cpack: $(cat "$TMP/cpack.log")"
 deb="$TMP/tarkonya_${VERSION}_amd64.deb"
 [ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$TMP")"
 
@@ -25,6 +26,8 @@ sort -k3 >"$TMP/expected" <<EOF2
 -rw-r--r-- root/root ./usr/share/doc/tarkonya/changelog.gz
 EOF2
 diff -u "$TMP/expected" "$TMP/files" >&2 || fail "the package's files are not the expected ones"
+# Every directory 0755, whatever the umask of whoever packed.
+dpkg-deb -c "$deb" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { print }' | grep . >&2 && fail "directories not 0755"
 # Nor any directory outside the prefix (the build tree's path, say).
 dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -Ev '^\./(usr/.*)?$' >&2 && fail "entries outside /usr"
 
