@@ -9,7 +9,9 @@ package_init() {
   BUILD=$(realpath "$1")
   SOURCE_ROOT=$(realpath "$2")
   TMP=$(mktemp -d "${TMPDIR:-/tmp}/tarkonya-package.XXXXXX")
-  trap 'rm -rf "$TMP"' EXIT
+  # A test may leave folders it made unwritable; they are opened again so that an ordinary user
+  # can remove them (root could anyway).
+  trap 'chmod -R u+rwX "$TMP" 2>/dev/null; rm -rf "$TMP"' EXIT
   VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/CMakeCache.txt")
   [ -n "$VERSION" ] || fail "no project version in $BUILD/CMakeCache.txt"
   APP_ID=hu.dovrenka.tarkonya
