@@ -13,9 +13,12 @@ sdl2_kind() {
 }
 
 # system_sdl12: the libSDL-1.2.so.0 the dynamic loader gives a program here with no
-# LD_LIBRARY_PATH; nothing when there is none.
+# LD_LIBRARY_PATH; nothing when there is none. ldconfig lies in /sbin, which is not on an ordinary
+# user's PATH; without it the answer cannot be known, and that fails rather than reads as "none".
 system_sdl12() {
-  local cache
-  cache=$(ldconfig -p 2>/dev/null || true)
+  local ldconfig cache
+  ldconfig=$(PATH=$PATH:/usr/sbin:/sbin command -v ldconfig) ||
+    { echo "no ldconfig here, so the system's SDL 1.2 cannot be found" >&2; return 1; }
+  cache=$("$ldconfig" -p) || { echo "$ldconfig -p failed" >&2; return 1; }
   awk '$1 == "libSDL-1.2.so.0" && /x86-64/ { print $NF; exit }' <<<"$cache"
 }

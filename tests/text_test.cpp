@@ -261,8 +261,12 @@ TEST_F(Text, KeptTextsOverTheClearAreDrawnAsTheirBlitDrawsThem)
 {
     // Each case: a screen format, where the text lands, what lies under it besides the clear and a
     // clip rectangle. The kept blend stands in only where every pixel that the text shows on holds
-    // the clear; a pixel beneath a clear part of the text may hold anything.
+    // the clear, byte for byte; a pixel beneath a clear part of the text may hold anything where the
+    // runtime's blit leaves the text's clear pixels alone. sdl12-compat over SDL 3 sets the unused byte
+    // of an XRGB screen under every pixel of the text, clear ones too: there the text shows on all of
+    // its box, and only the blit draws it over another colour anywhere in the box.
     struct Case {
+        const char* what;
         Uint32 amask;
         int xPercent, yPercent;
         SDL_Rect other;   // a rectangle of another colour painted before the text, if w > 0
@@ -275,19 +279,27 @@ TEST_F(Text, KeptTextsOverTheClearAreDrawnAsTheirBlitDrawsThem)
     const Sint16 titleLeft = static_cast<Sint16>(500 - title->w / 2), titleTop = static_cast<Sint16>(400 - title->h / 2);
     // Its top left corner shows nothing: the row above the accents.
     ASSERT_EQ(testing_support::pixelAt(title, 0, 0) & title->format->Amask, 0u);
+    SDL_Surface* xrgb = SDL_CreateRGBSurface(SDL_SWSURFACE, title->w, title->h, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+    ASSERT_NE(xrgb, nullptr);
+    const Uint32 xrgbClear = SDL_MapRGB(xrgb->format, 40, 0, 0);
+    SDL_FillRect(xrgb, nullptr, xrgbClear);
+    SDL_Rect origin = {0, 0, 0, 0};
+    SDL_UpperBlit(title, nullptr, xrgb, &origin);
+    const bool blitLeavesClearPixels = *static_cast<const Uint32*>(xrgb->pixels) == xrgbClear;
+    SDL_FreeSurface(xrgb);
     SDL_FreeSurface(title);
     const Case cases[] = {
-        {0, 50, 50, {0, 0, 0, 0}, {0, 0, 0, 0}, true},
-        {0xFF000000, 50, 50, {0, 0, 0, 0}, {0, 0, 0, 0}, true},
-        {0, 1, 1, {0, 0, 0, 0}, {0, 0, 0, 0}, true},      // cut by the top left corner
-        {0, 99, 99, {0, 0, 0, 0}, {0, 0, 0, 0}, true},    // cut by the bottom right corner
-        {0, 50, 50, {0, 0, 0, 0}, {480, 380, 60, 50}, true},
-        {0, 50, 50, {titleLeft, titleTop, 1, 1}, {0, 0, 0, 0}, true},   // under a clear pixel of the text
-        {0, 50, 50, {0, 400, 1000, 1}, {0, 0, 0, 0}, false},           // a row under the letters
-        {0, 50, 50, {0, 395, 1000, 3}, {0, 0, 0, 0}, false},
+        {"XRGB", 0, 50, 50, {0, 0, 0, 0}, {0, 0, 0, 0}, true},
+        {"ARGB", 0xFF000000, 50, 50, {0, 0, 0, 0}, {0, 0, 0, 0}, true},
+        {"cut by the top left corner", 0, 1, 1, {0, 0, 0, 0}, {0, 0, 0, 0}, true},
+        {"cut by the bottom right corner", 0, 99, 99, {0, 0, 0, 0}, {0, 0, 0, 0}, true},
+        {"a narrower clip", 0, 50, 50, {0, 0, 0, 0}, {480, 380, 60, 50}, true},
+        {"under a clear pixel of the text", 0, 50, 50, {titleLeft, titleTop, 1, 1}, {0, 0, 0, 0}, blitLeavesClearPixels},
+        {"a row under the letters", 0, 50, 50, {0, 400, 1000, 1}, {0, 0, 0, 0}, false},
+        {"rows under the letters", 0, 50, 50, {0, 395, 1000, 3}, {0, 0, 0, 0}, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "amask " << c.amask << " at " << c.xPercent << "," << c.yPercent);
+        SCOPED_TRACE(c.what);
         freeRenderedTexts();
         SDL_Surface* screens[2];
         for (SDL_Surface*& s : screens) {
@@ -322,11 +334,7 @@ TEST_F(Text, KeptTextsOverTheClearAreDrawnAsTheirBlitDrawsThem)
         SDL_Rect at = {static_cast<Sint16>(percentToPixels(c.xPercent, true) - text.textSurface->w / 2),
                        static_cast<Sint16>(percentToPixels(c.yPercent, false) - text.textSurface->h / 2), 0, 0};
         SDL_UpperBlit(text.textSurface, nullptr, screens[1], &at);
-        int differing = 0;
-        for (int y = 0; y < 800; ++y)
-            for (int x = 0; x < 1000; ++x)
-                differing += testing_support::pixelAt(screens[0], x, y) != testing_support::pixelAt(screens[1], x, y);
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(testing_support::differingPixels(screens[0], screens[1]), 0);
         display.screen = surface_;
         for (SDL_Surface* s : screens) SDL_FreeSurface(s);
     }
