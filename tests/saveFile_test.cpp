@@ -10,8 +10,10 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -658,6 +660,39 @@ TEST_F(SaveSlotsTest, TwoCopiesSavingOneSlotAtOnceLeaveOneWholeSave)
     EXPECT_EQ(damaged, 0) << "of " << loads << " loads";
     EXPECT_TRUE(strayFiles().empty()) << strayFiles().size() << " files left, the first " << strayFiles()[0];
     std::cout << loads << " loads during the saves, " << largeLoads << " of the large game\n";
+}
+
+TEST_F(SaveSlotsTest, LeftoversOfKilledSavesAreRemovedAndNeverStopASave)
+{
+    // Saves killed mid-write leave their temporary files behind. Where the process id is the same on
+    // every run (PID 1 in a container), the names of a hundred of them once stopped every save.
+    for (int n = 0; n < 4; ++n) writeFile(slotPath(n), "old");
+    const std::string stem = slotPath(4) + "." + std::to_string(getpid());
+    std::vector<std::string> leftovers{stem + ".tmp", slotPath(1) + ".77.tmp"};
+    for (int k = 1; k < 100; ++k) leftovers.push_back(stem + "." + std::to_string(k) + ".tmp");
+    for (const std::string& path : leftovers) writeFile(path, "half a save");
+    // A live copy's save holds its file locked while it writes; a file of the player's is no save's.
+    const std::string live = "game4.save.12345.00000000deadbeef.tmp", own = "game4.save.kopia.tmp";
+    writeFile(dir_ + "/" + live, "being written");
+    writeFile(dir_ + "/" + own, "mine");
+    const int held = open((dir_ + "/" + live).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+
+    GameSettings s = startGame(20, 20);
+    const std::vector<CellCode> running = world.cells;
+    ASSERT_TRUE(saveGame(s));
+    EXPECT_TRUE(loadGame(s, 4));
+    EXPECT_EQ(world.cells, running);
+    std::vector<std::string> left = strayFiles();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{live, own}));
+    EXPECT_EQ(fileBytes(dir_ + "/" + live), "being written");
+
+    // Once its writer is gone, the next save removes that one too.
+    close(held);
+    ASSERT_TRUE(saveGame(s));
+    EXPECT_EQ(strayFiles(), std::vector<std::string>{own});
 }
 
 TEST_F(SaveSlotsTest, RefusesToWriteWhatCouldNotLoad)

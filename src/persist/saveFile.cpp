@@ -2,12 +2,18 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <functional>
+#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "game/mobiles.hpp"
 #include "game/player.hpp"
@@ -48,30 +54,94 @@ bool readFileHead(const std::string& path, std::size_t limit, std::string& out)
     return ok;
 }
 
-// Creates a temporary file of this write's own beside path, exclusively, so that another copy of the
-// game saving the same slot at the same moment never writes into it; null when none can be made.
-std::FILE* createOwnTemporary(const std::string& path, std::string& temp)
+// A name no other write has had: the process id alone repeats across runs and PID namespaces (the
+// game is PID 1 in a container on every run), so 64 random bits go with it.
+void appendUniqueSuffix(std::string& name, int attempt)
 {
-    // The process id keeps copies apart; writes within one never overlap. A name left over by a
-    // copy that died is passed over. Created as fopen creates, so the save keeps the usual mode.
+    uint64_t bits = 0;
+    if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != sizeof bits) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        bits = (uint64_t(now.tv_sec) << 30 ^ uint64_t(now.tv_nsec)) * 0x9E3779B97F4A7C15u + uint64_t(attempt);
+    }
+    static const char hex[] = "0123456789abcdef";
+    for (int shift = 60; shift >= 0; shift -= 4) name += hex[(bits >> shift) & 15];
+}
+
+// Whether name is a slot's temporary file, as this game and its earlier versions name them:
+// "gameN.save.", the writer's process id and what made the name its own (digits, hex digits and
+// dots), ".tmp".
+bool isTemporaryName(std::string_view name)
+{
+    constexpr std::string_view tail = ".tmp";
+    if (name.size() < 12 + tail.size() || name.substr(0, 4) != "game" || name.substr(5, 6) != ".save.") return false;
+    if (name[4] < '0' || name[4] >= char('0' + saveSlotCount)) return false;
+    if (name.substr(name.size() - tail.size()) != tail) return false;
+    const std::string_view middle = name.substr(11, name.size() - 11 - tail.size());
+    if (middle[0] < '0' || middle[0] > '9') return false;
+    for (char c : middle)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '.')) return false;
+    return true;
+}
+
+// Removes the temporary files that saves of copies killed mid-write left behind. A writer holds its
+// temporary file locked until it is renamed into place, so a file whose lock can be taken has no
+// writer any more; one held by a live copy, or whose lock cannot be tried, is left alone.
+void removeLeftoverTemporaries()
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(saveSlots.saveDirectory)) {
+        while (const dirent* e = readdir(dir))
+            if (isTemporaryName(e->d_name)) names.emplace_back(e->d_name);
+        closedir(dir);
+    }
+    for (const std::string& name : names) {
+        const std::string path = std::string(saveSlots.saveDirectory) + "/" + name;
+        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(path.c_str());
+        close(fd);
+    }
+}
+
+// Creates a temporary file of this write's own beside path, exclusively, so that another copy of the
+// game saving the same slot at the same moment never writes into it, and locks it for as long as
+// lock stays open; null when none can be made.
+std::FILE* createOwnTemporary(const std::string& path, std::string& temp, int& lock)
+{
+    // Created as fopen creates, so the save keeps the usual mode. A name is given up when a clean-up
+    // took its lock between the making and the locking: that clean-up removes it.
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = path;
         temp += '.';
         appendInt(temp, int(getpid()));
-        if (attempt > 0) {
-            temp += '.';
-            appendInt(temp, attempt);
-        }
+        temp += '.';
+        appendUniqueSuffix(temp, attempt);
         temp += ".tmp";
         const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             return nullptr;
         }
-        std::FILE* f = fdopen(fd, "wb");
-        if (f == nullptr) {
+        // Where the file system has no locks a clean-up cannot take one either, and removes nothing.
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
             close(fd);
+            continue;
+        }
+        struct stat mine, named;
+        if (fstat(fd, &mine) != 0 || stat(temp.c_str(), &named) != 0 || mine.st_ino != named.st_ino ||
+            mine.st_dev != named.st_dev) {
+            close(fd);
+            continue;
+        }
+        lock = dup(fd);   // the lock outlives the stream, which is closed before the rename
+        std::FILE* f = lock < 0 ? nullptr : fdopen(fd, "wb");
+        if (f == nullptr) {
             unlink(temp.c_str());
+            close(fd);
+            if (lock >= 0) close(lock);
+            lock = -1;
         }
         return f;
     }
@@ -80,20 +150,22 @@ std::FILE* createOwnTemporary(const std::string& path, std::string& temp)
 
 // Writes a file through write into a temporary file of its own in the same directory, then renames
 // it over path: the old file survives any failure, and of two writes at once one is kept whole.
+// Leftovers of writes that were killed are removed first; none of them can stop this one.
 bool writeFileSafely(const std::string& path, const std::function<bool(std::FILE*)>& write)
 {
+    removeLeftoverTemporaries();
     std::string temp;
-    std::FILE* f = createOwnTemporary(path, temp);
+    int lock = -1;
+    std::FILE* f = createOwnTemporary(path, temp, lock);
     if (f == nullptr) return false;
     bool ok = write(f);
     ok = ok && std::fflush(f) == 0;
     ok = ok && fsync(fileno(f)) == 0;
     ok = (std::fclose(f) == 0) && ok;
     ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        std::remove(temp.c_str());
-        return false;
-    }
+    if (!ok) std::remove(temp.c_str());
+    close(lock);
+    if (!ok) return false;
     // Make the rename itself durable; a failure here leaves a complete file either way.
     int dir = open(saveSlots.saveDirectory, O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
