@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/play.hpp"
@@ -230,6 +231,47 @@ TEST_F(DeathScreen, KeysReachTheNameThroughTheShell)
     routeEvent(keyDown(13));
     EXPECT_EQ(shell.currentScreen, ScreenId::MainMenu);
     EXPECT_EQ(fileBytes(testBoard), "&#336;z,3\n");
+}
+
+TEST_F(DeathScreen, ALeaderboardThatCannotTakeTheNameIsToldOnTheNameEntry)
+{
+    // Where the file cannot be written the entry stays and says so: Return tries again, and Escape,
+    // once the entry has said so, leaves without the score.
+    const std::string missing = testBoardName + ".missing/rang.lst";
+    const auto drawnNote = [] {
+        testing_support::drawnTexts.clear();
+        text.trace = testing_support::recordDrawnText;
+        drawNameEntry(5);
+        text.trace = nullptr;
+        std::vector<std::pair<std::u16string, int>> below;   // what is drawn under the name's line
+        for (const auto& t : testing_support::drawnTexts)
+            if (t.y != 50) below.emplace_back(t.s, t.y);
+        return below;
+    };
+    const std::vector<std::pair<std::u16string, int>> note{{u"A ranglista mentése sikertelen", 60},
+                                                           {u"Enter: újra, ESC: tovább mentés nélkül", 66}};
+    for (const uint16_t key : {uint16_t(13), uint16_t(27)}) {
+        SCOPED_TRACE(key == 13 ? "Return" : "Escape");
+        clearName();
+        scoreState.score = 5;
+        scoreState.playerHit = true;
+        shell.currentScreen = ScreenId::NameEntry;
+        type({'A', 'n', 'n', 'a'});
+        EXPECT_TRUE(drawnNote().empty());
+        leaderboard.path = missing.c_str();
+        routeEvent(keyDown(key));
+        EXPECT_EQ(shell.currentScreen, ScreenId::NameEntry);
+        EXPECT_TRUE(scoreState.playerHit);
+        EXPECT_EQ(drawnNote(), note);
+        routeEvent(keyDown(13));   // still failing
+        EXPECT_EQ(shell.currentScreen, ScreenId::NameEntry);
+        leaderboard.path = testBoard;
+        std::remove(testBoard);
+        routeEvent(keyDown(key));
+        EXPECT_EQ(shell.currentScreen, ScreenId::MainMenu);
+        EXPECT_FALSE(scoreState.playerHit);
+        EXPECT_EQ(fileBytes(testBoard), key == 13 ? "Anna,5\n" : "");
+    }
 }
 
 TEST_F(DeathScreen, AStopRequestOnTheLastScreensRecordsTheScoreAsEscapeWould)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -10,6 +12,11 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "render/particles.hpp"
 #include "testSupport.hpp"
@@ -253,6 +260,82 @@ TEST_F(LeaderboardFile, AppendCreatesTheFileAndKeepsOrder)
     appendLeaderboardEntry(u"Dani", 1);   // silently lost
     leaderboard.path = path;
     EXPECT_EQ(fileBytes(path), "Bela,12\nCili,7\n");
+}
+
+// A file-size limit cuts a write short as a full disk does: what fits, then an error. It is set to
+// a few bytes past the file's end, so every append of this process fails part-way.
+bool appendPastALimit(const char* path, const char16_t* name, int32_t score)
+{
+    struct stat st;
+    if (stat(path, &st) != 0) return true;
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit tight = old;
+    tight.rlim_cur = rlim_t(st.st_size) + 3;
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &tight);
+    const bool ok = appendLeaderboardEntry(name, score);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, previous);
+    return ok;
+}
+
+TEST_F(LeaderboardFile, AnAppendIsWholeOrLeavesTheFileAsItWas)
+{
+    writeFile(path, "Anna,5\n");
+    EXPECT_FALSE(appendPastALimit(path, u"Proba", 12));
+    EXPECT_EQ(fileBytes(path), "Anna,5\n");
+    EXPECT_TRUE(appendLeaderboardEntry(u"Probaő", 7));
+    EXPECT_EQ(fileBytes(path), "Anna,5\nProba&#337;,7\n");
+
+    // A line an earlier version left cut short is ended first, so the next is not read as its rest.
+    writeFile(path, "Anna,5\nProba&");
+    EXPECT_TRUE(appendLeaderboardEntry(u"Bela", 3));
+    EXPECT_EQ(fileBytes(path), "Anna,5\nProba&\nBela,3\n");
+    readLeaderboard();
+    EXPECT_EQ(shown(), (Shown{{u"Anna,", 5}, {u"Bela,", 3}}));
+}
+
+TEST_F(LeaderboardFile, CopiesAppendingAtOnceKeepEveryWholeLine)
+{
+    // Three copies append at once beside a fourth whose every line is cut short by a full disk:
+    // taking its part-lines back must never cut into a line of the others.
+    writeFile(path, "");
+    constexpr int copies = 4, lines = 200;
+    pid_t pids[copies];
+    for (int c = 0; c < copies; ++c) {
+        pids[c] = fork();
+        ASSERT_GE(pids[c], 0);
+        if (pids[c] == 0) {
+            int wrong = 0;
+            for (int i = 0; i < lines; ++i) {
+                std::u16string name = u"c0-a";
+                name[1] = char16_t(u'0' + c);
+                name[3] = char16_t(u'a' + i % 26);
+                wrong += c == 0 ? appendPastALimit(path, name.c_str(), i) : !appendLeaderboardEntry(name.c_str(), i);
+            }
+            _exit(wrong);
+        }
+    }
+    for (pid_t pid : pids) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "copy " << (pid == pids[0] ? 0 : 1);
+    }
+    std::vector<std::string> expected;
+    for (int c = 1; c < copies; ++c)
+        for (int i = 0; i < lines; ++i) {
+            std::string line = "c0-a,";
+            line[1] = char('0' + c);
+            line[3] = char('a' + i % 26);
+            expected.push_back(line + std::to_string(i));
+        }
+    std::vector<std::string> found;
+    std::istringstream in(fileBytes(path));
+    for (std::string line; std::getline(in, line);) found.push_back(line);
+    std::sort(expected.begin(), expected.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected);
 }
 
 class LeaderboardScreen : public ScreenTest {};

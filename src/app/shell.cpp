@@ -84,6 +84,7 @@ void beginFade()
     clearName();
 }
 
+// A stop signal ends the game whether the leaderboard takes the score or not.
 void recordScore()
 {
     appendLeaderboardEntry(enteredName(), scoreState.score);
@@ -93,7 +94,15 @@ void finishGame()
 {
     scoreState.playerHit = false;
     resetMenuBackdrop();
-    recordScore();
+}
+
+// What Return or Escape on the name entry reports: the score recorded, and the name done; or the
+// leaderboard could not take it and the entry says so, where Return tries again and Escape leaves
+// without it.
+ScreenEvent endNameEntry(bool escape)
+{
+    if (escape && nameEntry.recordFailed) return ScreenEvent::NameDone;
+    return appendLeaderboardEntry(enteredName(), scoreState.score) ? ScreenEvent::NameDone : ScreenEvent::RecordFailed;
 }
 
 struct Transition {
@@ -144,7 +153,7 @@ constexpr Transition transitions[] = {
     {ScreenId::DeathFade, ScreenEvent::StopRequested, ScreenId::Quit, recordScore},
 
     {ScreenId::NameEntry, ScreenEvent::NameDone, ScreenId::MainMenu, finishGame},
-    {ScreenId::NameEntry, ScreenEvent::EscapePressed, ScreenId::MainMenu, finishGame},
+    {ScreenId::NameEntry, ScreenEvent::RecordFailed, ScreenId::NameEntry, noteRecordFailed},
     {ScreenId::NameEntry, ScreenEvent::StopRequested, ScreenId::Quit, recordScore},
 };
 
@@ -421,13 +430,14 @@ void onEscape()
 {
     // Once the play has been hit, Escape waits for the fade that the next tick begins.
     if (shell.currentScreen == ScreenId::Playing && scoreState.playerHit) return;
-    followEvent(ScreenEvent::EscapePressed);
+    // On the name entry Escape ends the name as Return does.
+    followEvent(shell.currentScreen == ScreenId::NameEntry ? endNameEntry(true) : ScreenEvent::EscapePressed);
 }
 
 void onKey(const SDL_Event& event)
 {
     if (shell.currentScreen != ScreenId::NameEntry) return;
-    if (editName(event.key.keysym.unicode)) followEvent(ScreenEvent::NameDone);
+    if (editName(event.key.keysym.unicode)) followEvent(endNameEntry(false));
 }
 
 void onStopRequest()

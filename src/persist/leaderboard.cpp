@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -106,12 +108,33 @@ std::string encodeLeaderboardLine(const char16_t* name, int32_t score)
     return line;
 }
 
-void appendLeaderboardEntry(const char16_t* name, int32_t score)
+bool appendLeaderboardEntry(const char16_t* name, int32_t score)
 {
-    const std::string line = encodeLeaderboardLine(name, score);
-    const int fd = openRegularFd(leaderboard.path, O_WRONLY | O_APPEND | O_CREAT, 0644);
-    if (fd < 0) return;
-    // One write: a crash cannot leave half a line behind.
+    std::string line = encodeLeaderboardLine(name, score);
+    // Read as well as write, to see how the file ends; a file the player may only write to is
+    // appended to as before.
+    int fd = openRegularFd(leaderboard.path, O_RDWR | O_APPEND | O_CREAT, 0644);
+    const bool readable = fd >= 0;
+    if (fd < 0) fd = openRegularFd(leaderboard.path, O_WRONLY | O_APPEND | O_CREAT, 0644);
+    if (fd < 0) return false;
+    // Copies of the game appending at once take turns, so that a line cut short is taken back
+    // without touching another's. The lock is held for a moment; one not had within a second is
+    // a failure the player is told of. Where the file system has no locks, the line goes without.
+    bool busy = true;
+    for (int attempt = 0; attempt < 1000 && busy; ++attempt) {
+        busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (busy) ::usleep(1000);
+    }
+    struct stat st;
+    if (busy || ::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return false;
+    }
+    const off_t before = st.st_size;
+    // A line an earlier version left cut short, without its line break, is ended first: this one
+    // then starts a line of its own instead of being read as the rest of that one.
+    char last = '\n';
+    if (readable && before > 0 && ::pread(fd, &last, 1, before - 1) == 1 && last != '\n') line.insert(0, 1, '\n');
     size_t done = 0;
     while (done < line.size()) {
         const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
@@ -119,7 +142,11 @@ void appendLeaderboardEntry(const char16_t* name, int32_t score)
         if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
-    ::close(fd);
+    // The line is whole or absent: what a full disk let through is cut off again. Should even that
+    // fail, the next line still starts a line of its own (above).
+    const bool ok = done == line.size() && ::fdatasync(fd) == 0;
+    [[maybe_unused]] const bool whole = ok || done == 0 || ::ftruncate(fd, before) == 0;
+    return (::close(fd) == 0) && ok;
 }
 
 namespace {

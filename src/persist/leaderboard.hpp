@@ -25,8 +25,10 @@ extern Leaderboard leaderboard;
 
 // The line written for name (or "Névtelen" when empty) and score.
 std::string encodeLeaderboardLine(const char16_t* name, int32_t score);
-// Appends one line for name (or "Névtelen" when empty) and score.
-void appendLeaderboardEntry(const char16_t* name, int32_t score);
+// Appends one line for name (or "Névtelen" when empty) and score, whole or not at all (the file is
+// then left as it was); true when it reached the file. A line cut short at the file's end, as an
+// earlier version could leave, is ended first.
+bool appendLeaderboardEntry(const char16_t* name, int32_t score);
 // Refreshes the entries from the whole file, read in a small window; a missing file leaves them as
 // they were, a path that is not a regular file empties them.
 void readLeaderboard();

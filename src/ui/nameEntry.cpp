@@ -23,6 +23,12 @@ void clearName()
 {
     nameEntry.nameLength = 0;
     nameEntry.nameBuffer[0] = 0;
+    nameEntry.recordFailed = false;
+}
+
+void noteRecordFailed()
+{
+    nameEntry.recordFailed = true;
 }
 
 bool isNameChar(char16_t c)
@@ -77,6 +83,10 @@ void drawNameEntry(int32_t score)
     boxRGBA(s, 0, 0, static_cast<Sint16>(s->w), static_cast<Sint16>(s->h), 0, 0, 0, 255);
     const std::u16string line = nameEntryLine(score);
     drawText(line.c_str(), 50, 50, FontSlot::Normal);
+    if (nameEntry.recordFailed) {
+        drawText(recordFailedText, 50, 60, FontSlot::Normal);
+        drawText(recordFailedKeysText, 50, 66, FontSlot::Small);
+    }
 }
 
 const char16_t* enteredName()

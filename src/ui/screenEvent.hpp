@@ -20,5 +20,6 @@ enum class ScreenEvent : int {
     SaveLoaded,
     PlayerHit,            // the play noticed that an enemy touched the player
     FadeOver,
-    NameDone,             // Return ended the name
+    NameDone,             // Return or Escape ended the name, recorded or given up
+    RecordFailed,         // the leaderboard could not take the name
 };
