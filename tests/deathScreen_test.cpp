@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/shell.hpp"
 #include "game/play.hpp"
 #include "game/score.hpp"
 #include "persist/leaderboard.hpp"

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "app/shell.hpp"
 #include "testSupport.hpp"
 #include "ui/helpScreen.hpp"
 #include "ui/mainMenu.hpp"

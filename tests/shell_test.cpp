@@ -19,6 +19,7 @@
 #include "ui/mainMenu.hpp"
 #include "ui/pauseMenu.hpp"
 #include "ui/pointer.hpp"
+#include "ui/screenUnit.hpp"
 #include "ui/settingsScreen.hpp"
 #include "ui/text.hpp"
 #include "game/mobiles.hpp"
@@ -133,8 +134,11 @@ void endGame(const GameSettings& savedSettings)
     freeParticles();
 }
 
-// Item centres on the 1000x800 screen.
-constexpr int itemY[6] = {336, 408, 480, 552, 624, 696};
+// The pixel row of main menu item k's centre on the 1000x800 screen.
+int itemY(int k)
+{
+    return mainMenuItems[k].target.cy * 8;
+}
 
 }  // namespace
 
@@ -167,7 +171,7 @@ TEST(Shell, MainMenuItemsLeadToTheirScreens)
     for (int k = 0; k < 6; ++k) {
         SCOPED_TRACE(k);
         shell.currentScreen = ScreenId::MainMenu;
-        clickAt(500, itemY[k]);
+        clickAt(500, itemY(k));
         EXPECT_EQ(shell.currentScreen, targets[k]);
     }
 }
@@ -175,7 +179,13 @@ TEST(Shell, MainMenuItemsLeadToTheirScreens)
 TEST(Shell, ClicksOutsideTheItemsDoNothing)
 {
     Flow flow;
-    for (auto [x, y] : {std::pair{500, 370}, {500, 368}, {350, 336}, {650, 696}, {500, 100}, {0, 0}}) {
+    // Between the first two items, on the first one's lower edge, on the left and right edges, above all.
+    const ClickTarget first = mainMenuItems[0].target;
+    const ClickTarget last = mainMenuItems[5].target;
+    const int gapY = ((first.cy + first.hh) * 8 + (mainMenuItems[1].target.cy - mainMenuItems[1].target.hh) * 8) / 2;
+    ASSERT_GT(gapY, (first.cy + first.hh) * 8);
+    for (auto [x, y] : {std::pair{500, gapY}, {500, (first.cy + first.hh) * 8}, {(first.cx - first.hw) * 10, itemY(0)},
+                        {(last.cx + last.hw) * 10, itemY(5)}, {500, 100}, {0, 0}}) {
         SCOPED_TRACE(testing::Message() << x << ", " << y);
         clickAt(x, y);
         EXPECT_EQ(shell.currentScreen, ScreenId::MainMenu);
@@ -186,21 +196,21 @@ TEST(Shell, AClickIsTestedAtTheLastMotionPosition)
 {
     Flow flow;
     // Before any motion the pointer is (0, 0), whatever the button event says.
-    route(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 500, itemY[5]));
+    route(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 500, itemY(5)));
     EXPECT_EQ(shell.currentScreen, ScreenId::MainMenu);
-    route(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 500, itemY[5]));
+    route(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 500, itemY(5)));
 
-    route(motion(500, itemY[0]));
-    route(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 500, itemY[5]));
+    route(motion(500, itemY(0)));
+    route(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 500, itemY(5)));
     EXPECT_EQ(shell.currentScreen, ScreenId::NewGame);
     EXPECT_EQ(display.mouseX, 500);
-    EXPECT_EQ(display.mouseY, itemY[0]);
+    EXPECT_EQ(display.mouseY, itemY(0));
 }
 
 TEST(Shell, OtherButtonsAndTheQuitRequestChangeNothing)
 {
     Flow flow;
-    route(motion(500, itemY[5]));   // over "Kilépés"
+    route(motion(500, itemY(5)));   // over "Kilépés"
     for (Uint8 which : {Uint8(SDL_BUTTON_MIDDLE), Uint8(SDL_BUTTON_WHEELUP), Uint8(SDL_BUTTON_WHEELDOWN)}) {
         SCOPED_TRACE(int(which));
         route(button(SDL_MOUSEBUTTONDOWN, which));
@@ -219,7 +229,7 @@ TEST(Shell, ButtonsAreTrackedAndTheSettingsPressIsConsumed)
     Flow flow;
     route(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT));
     EXPECT_TRUE(shell.rightHeld);
-    route(motion(500, itemY[2]));
+    route(motion(500, itemY(2)));
     route(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
     EXPECT_EQ(shell.currentScreen, ScreenId::SettingsMenu);
     EXPECT_TRUE(shell.leftHeld);
@@ -281,9 +291,9 @@ TEST(Shell, BackButtonsReturnToTheMainMenu)
     for (ScreenId from : {ScreenId::SettingsMenu, ScreenId::HelpScreen, ScreenId::LeaderboardScreen}) {
         SCOPED_TRACE(static_cast<int>(from));
         shell.currentScreen = from;
-        clickAt(500, 728);   // the lower edge of "Visszalépés"
+        clickAt(500, (backButton.target.cy + backButton.target.hh) * 8);   // the lower edge of "Visszalépés"
         EXPECT_EQ(shell.currentScreen, from);
-        clickAt(500, 696);
+        clickAt(500, backButton.target.cy * 8);
         EXPECT_EQ(shell.currentScreen, ScreenId::MainMenu);
     }
 }
@@ -314,7 +324,7 @@ TEST(Shell, TransientScreensAndTheFadeIgnoreClicks)
     for (ScreenId from : {ScreenId::NewGame, ScreenId::StartLoaded, ScreenId::DeathFade, ScreenId::NameEntry}) {
         SCOPED_TRACE(static_cast<int>(from));
         shell.currentScreen = from;
-        for (int y : itemY) clickAt(500, y);
+        for (const MenuItem& item : mainMenuItems) clickAt(500, item.target.cy * 8);
         EXPECT_EQ(shell.currentScreen, from);
     }
 }
@@ -326,9 +336,13 @@ TEST(Shell, PauseMenuItemsResumeOrLeave)
         int y;
         ScreenId to;
     };
-    // Items at 37, 55 and 64 % of 800; the gaps between them do nothing.
-    for (const Case c : {Case{296, ScreenId::Playing}, Case{440, ScreenId::LoadMenu}, Case{512, ScreenId::MainMenu},
-                         Case{336, ScreenId::PauseMenu}, Case{100, ScreenId::PauseMenu}}) {
+    // Each item's centre, and the gap between the first two, on this 800-row screen.
+    auto centre = [](int k) { return pauseMenuItems[k].target.cy * 8; };
+    const int gapY = (pauseMenuItems[0].target.cy + pauseMenuItems[0].target.hh) * 8 + 4;
+    ASSERT_LT(gapY, (pauseMenuItems[1].target.cy - pauseMenuItems[1].target.hh) * 8);
+    for (const Case c : {Case{centre(0), ScreenId::Playing}, Case{centre(2), ScreenId::LoadMenu},
+                         Case{centre(3), ScreenId::MainMenu}, Case{gapY, ScreenId::PauseMenu},
+                         Case{100, ScreenId::PauseMenu}}) {
         SCOPED_TRACE(c.y);
         shell.currentScreen = ScreenId::PauseMenu;
         clickAt(500, c.y);
@@ -355,7 +369,7 @@ TEST(Shell, TheSaveItemReportsWhetherTheSaveWasWritten)
         saveSlots.saveDirectory = c.directory;
         shell.currentScreen = ScreenId::PauseMenu;
         pauseMenu = PauseMenu{};
-        clickAt(500, 368);   // "Pálya elmentése" at 46 %
+        clickAt(500, pauseMenuItems[1].target.cy * 8);   // "Pálya elmentése"
         EXPECT_EQ(shell.currentScreen, ScreenId::PauseMenu);
         EXPECT_EQ(pauseMenu.justSaved, c.written);
         EXPECT_EQ(pauseMenu.saveFailed, !c.written);
@@ -374,7 +388,7 @@ TEST(Shell, ANewGameStartsPlayOnItsTick)
     const GameSettings savedSettings = gameSettings;
     gameSettings.worldWidth = 10;
     gameSettings.worldHeight = 20;
-    clickAt(500, itemY[0]);
+    clickAt(500, itemY(0));
     ASSERT_EQ(shell.currentScreen, ScreenId::NewGame);
     route(ofType(SDL_USEREVENT));
     EXPECT_EQ(shell.currentScreen, ScreenId::Playing);
@@ -409,10 +423,10 @@ TEST(Shell, TheFirstPlayFrameShowsThePlayer)
         void (*start)();   // from the main menu, with the menu's camera, to the tick before the first Playing frame
     };
     const Case cases[] = {
-        {"new game", [] { clickAt(500, itemY[0]); }},
+        {"new game", [] { clickAt(500, itemY(0)); }},
         {"loaded game",
          [] {
-             clickAt(500, itemY[1]);
+             clickAt(500, itemY(1));
              route(ofType(SDL_USEREVENT));   // the load menu lists the save
              clickAt(500, 80);               // its row at 10 %
              ASSERT_EQ(shell.currentScreen, ScreenId::StartLoaded);
@@ -457,7 +471,7 @@ TEST(Shell, ResumingRendersTheScoreTextAgain)
         if (byEscape) {
             escape();
         } else {
-            clickAt(500, 296);
+            clickAt(500, pauseMenuItems[0].target.cy * 8);
         }
         EXPECT_EQ(shell.currentScreen, ScreenId::Playing);
         ASSERT_NE(text.textSurface, nullptr);
@@ -505,16 +519,16 @@ TEST(Shell, MenuFramesPaintedOverTheLastShowWhatTheirScreensDrawAtOnce)
     };
     const Step steps[] = {
         {"the main menu", 100, 100, Step::Move, 3},
-        {"onto an item", 500, itemY[2], Step::Move, 2},
-        {"onto another", 500, itemY[0], Step::Move, 2},
-        {"the settings", 500, itemY[2], Step::Click, 3},
+        {"onto an item", 500, itemY(2), Step::Move, 2},
+        {"onto another", 500, itemY(0), Step::Move, 2},
+        {"the settings", 500, itemY(2), Step::Click, 3},
         {"a knob held", 500, 408, Step::Press, 1},
         {"and dragged", 700, 408, Step::Move, 3},
         {"and let go", 700, 408, Step::Release, 2},
         {"back", 700, 408, Step::Escape, 2},
-        {"the help", 500, itemY[4], Step::Click, 2},
-        {"back again", 500, itemY[4], Step::Escape, 2},
-        {"the leaderboard", 500, itemY[3], Step::Click, 2},
+        {"the help", 500, itemY(4), Step::Click, 2},
+        {"back again", 500, itemY(4), Step::Escape, 2},
+        {"the leaderboard", 500, itemY(3), Step::Click, 2},
     };
     const int tiles = ((1000 + KeptFrame::tileColumns - 1) / KeptFrame::tileColumns) *
                       ((800 + KeptFrame::tileRows - 1) / KeptFrame::tileRows);
@@ -632,7 +646,7 @@ TEST(Shell, EveryPixelOfAPlayFrameIsClearedOrPainted)
 TEST(Shell, EscapeBeforeTheNewGameTickCancelsIt)
 {
     Flow flow;
-    clickAt(500, itemY[0]);
+    clickAt(500, itemY(0));
     ASSERT_EQ(shell.currentScreen, ScreenId::NewGame);
     escape();
     EXPECT_EQ(shell.currentScreen, ScreenId::MainMenu);
@@ -681,5 +695,25 @@ TEST(Shell, ChoosesAModeEvenWhenAnySizeIsAllowed)
     } else {
         EXPECT_EQ(w, 1024);
         EXPECT_EQ(h, 768);
+    }
+}
+
+TEST(Shell, EveryScreenHasARowForWhatItReports)
+{
+    // A screen reports only events the transition table has a row for from it; every screen but
+    // Quit answers Escape, and none but Quit is left without a way out.
+    for (int k = 0; k < screenCount; ++k) {
+        const ScreenId screen = static_cast<ScreenId>(k);
+        SCOPED_TRACE(k);
+        for (ScreenEvent event : screenUnit(screen).reports) {
+            EXPECT_NE(event, ScreenEvent::None);
+            EXPECT_NE(nextScreen(screen, event), ScreenId::Count) << "event " << static_cast<int>(event);
+        }
+        if (screen == ScreenId::Quit) {
+            EXPECT_EQ(nextScreen(screen, ScreenEvent::EscapePressed), ScreenId::Count);
+            EXPECT_TRUE(screenUnit(screen).reports.empty());
+        } else if (screenUnit(screen).escape == nullptr) {
+            EXPECT_NE(nextScreen(screen, ScreenEvent::EscapePressed), ScreenId::Count);
+        }
     }
 }

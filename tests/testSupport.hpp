@@ -9,7 +9,6 @@
 #include <vector>
 #include <unistd.h>
 #include <gtest/gtest.h>
-#include "app/shell.hpp"
 #include "base/display.hpp"
 #include "render/box.hpp"
 #include "ui/text.hpp"

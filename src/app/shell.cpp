@@ -28,6 +28,7 @@
 #include "ui/nameEntry.hpp"
 #include "ui/pauseMenu.hpp"
 #include "ui/pointer.hpp"
+#include "ui/screenUnit.hpp"
 #include "ui/settingsScreen.hpp"
 #include "ui/text.hpp"
 #include "world/grid.hpp"
@@ -157,53 +158,58 @@ constexpr Transition transitions[] = {
     {ScreenId::NameEntry, ScreenEvent::StopRequested, ScreenId::Quit, recordScore},
 };
 
-// What a left press reports on the current screen.
-ScreenEvent clickEvent()
-{
-    switch (shell.currentScreen) {
-    case ScreenId::MainMenu:
-        return clickedItem(mainMenuItems);
-    case ScreenId::SettingsMenu:
-    case ScreenId::HelpScreen:
-    case ScreenId::LeaderboardScreen:
-        return backButtonClicked();
-    case ScreenId::PauseMenu:
-        return clickedItem(pauseMenuItems);
-    case ScreenId::Playing:
-        if (!scoreState.playerHit) shoot(display.mouseX, display.mouseY);
-        return ScreenEvent::None;
-    case ScreenId::LoadMenu:
-        return clickLoadMenu();
-    case ScreenId::NameEntry:
-    case ScreenId::DeathFade:
-    case ScreenId::Quit:
-    case ScreenId::NewGame:
-    case ScreenId::StartLoaded:
-        return ScreenEvent::None;
-    }
-    return ScreenEvent::None;
-}
+// The name entry's record lives here, with the ending that records the score on the leaderboard.
+constexpr ScreenEvent nameEntryReports[] = {ScreenEvent::NameDone, ScreenEvent::RecordFailed};
+const ScreenUnit nameEntryUnit{
+    .step = [](const TickInput&) {
+        stepNameEntry();
+        return TickReport{};
+    },
+    .draw = [](const TickInput& in) { drawNameEntry(in.score); },
+    .key = [](uint16_t unicode) { return editName(unicode) ? endNameEntry(false) : ScreenEvent::None; },
+    .escape = [] { return endNameEntry(true); },   // ends the name as Return does
+    .reports = nameEntryReports,
+};
 
-// Whether screen draws nothing but texts, the settings' shapes and the falling cubes over its clear.
-bool drawnOverClear(ScreenId screen)
+// Quit ends the loop before its first tick; it answers nothing.
+const ScreenUnit quitUnit{};
+
+// The record of every screen. A screen of ScreenId without one stops the build.
+constexpr ScreenUnits screenUnits = [] {
+    ScreenUnits units{};
+    units[int(ScreenId::MainMenu)] = &mainMenuUnit;
+    units[int(ScreenId::SettingsMenu)] = &settingsUnit;
+    units[int(ScreenId::HelpScreen)] = &helpUnit;
+    units[int(ScreenId::PauseMenu)] = &pauseMenuUnit;
+    units[int(ScreenId::Playing)] = &playingUnit;
+    units[int(ScreenId::NameEntry)] = &nameEntryUnit;
+    units[int(ScreenId::DeathFade)] = &deathFadeUnit;
+    units[int(ScreenId::LeaderboardScreen)] = &leaderboardUnit;
+    units[int(ScreenId::LoadMenu)] = &loadMenuUnit;
+    units[int(ScreenId::Quit)] = &quitUnit;
+    units[int(ScreenId::NewGame)] = &newGameUnit;
+    units[int(ScreenId::StartLoaded)] = &startLoadedUnit;
+    return units;
+}();
+static_assert(everyScreenHasAUnit(screenUnits), "a screen of ScreenId has no record in screenUnits");
+
+const ScreenUnit& currentUnit() { return *screenUnits[int(shell.currentScreen)]; }
+
+// The frozen scene under the pause menu and the fade: a step of no time moves nothing, but a particle
+// still on the ground (never drawn since the world was made) starts again at the top, as in every frame.
+void drawBackdrop(Backdrop backdrop)
 {
-    switch (screen) {
-    case ScreenId::MainMenu:
-    case ScreenId::SettingsMenu:
-    case ScreenId::HelpScreen:
-    case ScreenId::LeaderboardScreen:
-    case ScreenId::LoadMenu:
-        return true;
-    case ScreenId::NameEntry:   // over a black box of SDL_gfx's
-    case ScreenId::PauseMenu:
-    case ScreenId::Playing:
-    case ScreenId::DeathFade:
-    case ScreenId::Quit:
-    case ScreenId::NewGame:
-    case ScreenId::StartLoaded:
-        return false;
+    switch (backdrop) {
+    case Backdrop::None:
+        break;
+    case Backdrop::MenuParticles:
+        stepMenuParticles(tickMs);
+        break;
+    case Backdrop::FrozenScene:
+        stepSceneParticles(0);
+        renderWorld();
+        break;
     }
-    return false;
 }
 
 }  // namespace
@@ -316,10 +322,11 @@ void routeEvent(const SDL_Event& event)
         // The play tick clears its own screen once its camera is set, band by band with the scene. The
         // menus drawn over the clear alone record their clear and what they draw, painted before the
         // pointer, so that only what changes on the screen is written.
-        if (drawnOverClear(shell.currentScreen)) {
+        const FrameClear clear = currentUnit().clear;
+        if (clear == FrameClear::Bands) {
             beginFrameBands(display.screen);
             paintRectangle(display.screen, 0, display.screen->w - 1, 0, display.screen->h - 1, display.backgroundColour);
-        } else if (shell.currentScreen != ScreenId::Playing) {
+        } else if (clear == FrameClear::Shell) {
             clearScreen(display.backgroundColour);
         }
         onTick(shell.leftHeld, shell.rightHeld, shell.clickConsumed);
@@ -355,89 +362,47 @@ void followEvent(ScreenEvent event)
     }
 }
 
+ScreenId nextScreen(ScreenId screen, ScreenEvent event)
+{
+    for (const Transition& row : transitions)
+        if (row.from == screen && row.event == event) return row.to;
+    return ScreenId::Count;
+}
+
+const ScreenUnit& screenUnit(ScreenId screen)
+{
+    return *screenUnits[int(screen)];
+}
+
 void onTick(bool leftHeld, bool rightHeld, bool clickConsumed)
 {
-    bool slow = false;
-    ScreenEvent event = ScreenEvent::None;
-    switch (shell.currentScreen) {
-    case ScreenId::MainMenu:
-        stepMenuParticles(tickMs);
-        drawMainMenu();
-        break;
-    case ScreenId::SettingsMenu:
-        stepMenuParticles(tickMs);
-        drawSettings(gameSettings);
-        if (leftHeld && !clickConsumed) dragSliders(gameSettings);
-        break;
-    case ScreenId::HelpScreen:
-        stepMenuParticles(tickMs);
-        drawHelp();
-        break;
-    case ScreenId::PauseMenu:
-        // The frozen scene: a step of no time moves nothing, but a particle still on the ground
-        // (never drawn since the world was made) starts again at the top, as in every frame.
-        stepSceneParticles(0);
-        renderWorld();
-        drawPauseMenu(pauseMenu.justSaved, pauseMenu.saveFailed);
-        break;
-    case ScreenId::Playing: {
-        const PlayTickResult tick = playTick(rightHeld, shell.keyState);
-        slow = tick.slow;
-        if (tick.playerHit) event = ScreenEvent::PlayerHit;
-        break;
-    }
-    case ScreenId::NameEntry:
-        stepNameEntry();
-        drawNameEntry(scoreState.score);
-        break;
-    case ScreenId::DeathFade:
-        stepSceneParticles(0);
-        renderWorld();
-        if (stepDeathFade()) event = ScreenEvent::FadeOver;
-        drawDeathFade();
-        break;
-    case ScreenId::LeaderboardScreen:
-        stepMenuParticles(tickMs);
-        drawLeaderboard();
-        break;
-    case ScreenId::LoadMenu:
-        stepMenuParticles(tickMs);
-        drawLoadMenu();
-        break;
-    case ScreenId::Quit:
-        break;
-    case ScreenId::NewGame:
-        newGame(gameSettings);
-        startPlay();
-        event = ScreenEvent::GameReady;
-        break;
-    case ScreenId::StartLoaded:
-        startPlay();
-        event = ScreenEvent::GameReady;
-        break;
-    }
+    const ScreenUnit& unit = currentUnit();
+    const TickInput input{rightHeld, shell.keyState, scoreState.score};
+    drawBackdrop(unit.backdrop);
+    const TickReport report = unit.step != nullptr ? unit.step(input) : TickReport{};
+    if (unit.draw != nullptr) unit.draw(input);
+    if (unit.held != nullptr && leftHeld && !clickConsumed) unit.held();
     paintFrameBands();   // a menu's frame recorded since its clear
-    if (!scoreState.playerHit) drawPointer(slow);
-    followEvent(event);
+    if (!scoreState.playerHit) drawPointer(report.slow);
+    followEvent(report.event);
 }
 
 void onClick()
 {
-    followEvent(clickEvent());
+    const ScreenUnit& unit = currentUnit();
+    if (unit.click != nullptr) followEvent(unit.click());
 }
 
 void onEscape()
 {
-    // Once the play has been hit, Escape waits for the fade that the next tick begins.
-    if (shell.currentScreen == ScreenId::Playing && scoreState.playerHit) return;
-    // On the name entry Escape ends the name as Return does.
-    followEvent(shell.currentScreen == ScreenId::NameEntry ? endNameEntry(true) : ScreenEvent::EscapePressed);
+    const ScreenUnit& unit = currentUnit();
+    followEvent(unit.escape != nullptr ? unit.escape() : ScreenEvent::EscapePressed);
 }
 
 void onKey(const SDL_Event& event)
 {
-    if (shell.currentScreen != ScreenId::NameEntry) return;
-    if (editName(event.key.keysym.unicode)) followEvent(endNameEntry(false));
+    const ScreenUnit& unit = currentUnit();
+    if (unit.key != nullptr) followEvent(unit.key(event.key.keysym.unicode));
 }
 
 void onStopRequest()

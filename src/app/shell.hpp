@@ -1,22 +1,7 @@
 #pragma once
 // The program's shell: start-up, the event loop with its tick, the screen flow and teardown.
 #include <SDL.h>
-#include "ui/screenEvent.hpp"
-
-enum class ScreenId : int {
-    MainMenu = 0,
-    SettingsMenu = 1,
-    HelpScreen = 2,
-    PauseMenu = 3,
-    Playing = 4,
-    NameEntry = 5,
-    DeathFade = 6,
-    LeaderboardScreen = 7,
-    LoadMenu = 8,
-    Quit = 9,
-    NewGame = 10,
-    StartLoaded = 11,
-};
+#include "ui/screens.hpp"
 
 struct Shell {
     ScreenId currentScreen = ScreenId::MainMenu;   // assigned only by the transition table
@@ -39,6 +24,11 @@ void routeEvent(const SDL_Event& event);
 // Fills the whole screen (within its clip rectangle) with pixel, as SDL_FillRect would, by the
 // faster way for the runtime: SDL's own fill when clearThroughSdl is set, else the game's.
 void clearScreen(Uint32 pixel);
+struct ScreenUnit;
+// The record of screen.
+const ScreenUnit& screenUnit(ScreenId screen);
+// The screen the transition table leads to from screen on event; Count when it has no such row.
+ScreenId nextScreen(ScreenId screen, ScreenEvent event);
 // Moves to the screen the transition table gives for the current screen and event, doing what the
 // row does on the way; an event the current screen has no row for changes nothing.
 void followEvent(ScreenEvent event);

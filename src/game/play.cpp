@@ -1,4 +1,5 @@
 #include "game/play.hpp"
+#include "ui/screenUnit.hpp"
 
 #include "base/display.hpp"
 #include "base/tick.hpp"
@@ -97,3 +98,40 @@ void shoot(int mouseX, int mouseY)
     // The next movement step applies the recoil's vertical part; on solid ground it lands again.
     player.airborne = true;
 }
+
+namespace {
+constexpr ScreenEvent playReports[] = {ScreenEvent::PlayerHit};
+constexpr ScreenEvent readyReports[] = {ScreenEvent::GameReady};
+}  // namespace
+
+const ScreenUnit playingUnit{
+    .clear = FrameClear::Own,   // cleared band by band with the scene, once the camera is set
+    .step = [](const TickInput& in) {
+        const PlayTickResult tick = playTick(in.rightHeld, in.keys);
+        return TickReport{tick.playerHit ? ScreenEvent::PlayerHit : ScreenEvent::None, tick.slow};
+    },
+    .click = [] {
+        if (!scoreState.playerHit) shoot(display.mouseX, display.mouseY);
+        return ScreenEvent::None;
+    },
+    // Once the play has been hit, Escape waits for the fade that the next tick begins.
+    .escape = [] { return scoreState.playerHit ? ScreenEvent::None : ScreenEvent::EscapePressed; },
+    .reports = playReports,
+};
+
+const ScreenUnit newGameUnit{
+    .step = [](const TickInput&) {
+        newGame(gameSettings);
+        startPlay();
+        return TickReport{ScreenEvent::GameReady};
+    },
+    .reports = readyReports,
+};
+
+const ScreenUnit startLoadedUnit{
+    .step = [](const TickInput&) {
+        startPlay();
+        return TickReport{ScreenEvent::GameReady};
+    },
+    .reports = readyReports,
+};

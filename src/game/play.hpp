@@ -27,3 +27,11 @@ void startPlay();
 void shoot(int mouseX, int mouseY);
 // Whether this tick is slow; charges a point per 101 slow ticks.
 bool slowMotionStep(bool rightHeld);
+
+struct ScreenUnit;
+// The play as a screen: its tick steps and draws the scene together; a click shoots.
+extern const ScreenUnit playingUnit;
+// A new game from gameSettings, built in one tick, then armed.
+extern const ScreenUnit newGameUnit;
+// A loaded game armed in one tick.
+extern const ScreenUnit startLoadedUnit;

@@ -1,4 +1,5 @@
 #include "persist/leaderboardScreen.hpp"
+#include "ui/screenUnit.hpp"
 
 #include <string>
 
@@ -25,3 +26,15 @@ void drawLeaderboard()
     drawBackButton();
     drawMenuParticles();
 }
+
+namespace {
+constexpr ScreenEvent reports[] = {ScreenEvent::BackChosen};
+}  // namespace
+
+const ScreenUnit leaderboardUnit{
+    .backdrop = Backdrop::MenuParticles,
+    .clear = FrameClear::Bands,
+    .draw = [](const TickInput&) { drawLeaderboard(); },
+    .click = backButtonClicked,
+    .reports = reports,
+};

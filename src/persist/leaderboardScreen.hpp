@@ -3,3 +3,7 @@
 
 // Draws the leaderboard screen with its particles.
 void drawLeaderboard();
+
+struct ScreenUnit;
+// The leaderboard screen as a screen.
+extern const ScreenUnit leaderboardUnit;

@@ -1,4 +1,5 @@
 #include "persist/loadMenu.hpp"
+#include "ui/screenUnit.hpp"
 
 #include <climits>
 #include <cstdio>
@@ -128,3 +129,15 @@ ScreenEvent clickLoadMenu()
     }
     return event;
 }
+
+namespace {
+constexpr ScreenEvent reports[] = {ScreenEvent::BackChosen, ScreenEvent::SaveLoaded};
+}  // namespace
+
+const ScreenUnit loadMenuUnit{
+    .backdrop = Backdrop::MenuParticles,
+    .clear = FrameClear::Bands,
+    .draw = [](const TickInput&) { drawLoadMenu(); },
+    .click = clickLoadMenu,
+    .reports = reports,
+};

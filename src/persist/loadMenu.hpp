@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 #include "persist/saveFile.hpp"
-#include "ui/screenEvent.hpp"
+#include "ui/screens.hpp"
 
 inline constexpr char16_t timeUnitWords[7][50] = {
     u"másodperccel", u"perccel", u"órával", u"nappal", u"héttel", u"hónappal", u"évvel",
@@ -29,3 +29,7 @@ void drawLoadMenu();
 ScreenEvent clickLoadMenu();
 // The menu is left: a failed load is no longer marked.
 void forgetFailedLoad();
+
+struct ScreenUnit;
+// The load menu as a screen.
+extern const ScreenUnit loadMenuUnit;

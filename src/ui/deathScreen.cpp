@@ -1,4 +1,5 @@
 #include "ui/deathScreen.hpp"
+#include "ui/screenUnit.hpp"
 
 #include <SDL.h>
 #include <SDL_gfxPrimitives.h>
@@ -33,3 +34,14 @@ void drawDeathFade()
     SDL_Surface* s = display.screen;
     boxRGBA(s, 0, 0, static_cast<Sint16>(s->w), static_cast<Sint16>(s->h), 0, 0, 0, static_cast<Uint8>(alpha));
 }
+
+namespace {
+constexpr ScreenEvent reports[] = {ScreenEvent::FadeOver};
+}  // namespace
+
+const ScreenUnit deathFadeUnit{
+    .backdrop = Backdrop::FrozenScene,
+    .step = [](const TickInput&) { return TickReport{stepDeathFade() ? ScreenEvent::FadeOver : ScreenEvent::None}; },
+    .draw = [](const TickInput&) { drawDeathFade(); },
+    .reports = reports,
+};

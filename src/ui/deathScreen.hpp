@@ -13,3 +13,7 @@ void startDeathFade();
 bool stepDeathFade();
 // Darkens the screen (the frozen scene, drawn before) as far as the fade has come.
 void drawDeathFade();
+
+struct ScreenUnit;
+// The death fade as a screen, over the frozen scene.
+extern const ScreenUnit deathFadeUnit;

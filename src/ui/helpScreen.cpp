@@ -1,4 +1,5 @@
 #include "ui/helpScreen.hpp"
+#include "ui/screenUnit.hpp"
 #include "render/particles.hpp"
 #include "ui/text.hpp"
 
@@ -20,3 +21,15 @@ void drawHelp()
     drawBackButton();
     drawMenuParticles();
 }
+
+namespace {
+constexpr ScreenEvent reports[] = {ScreenEvent::BackChosen};
+}  // namespace
+
+const ScreenUnit helpUnit{
+    .backdrop = Backdrop::MenuParticles,
+    .clear = FrameClear::Bands,
+    .draw = [](const TickInput&) { drawHelp(); },
+    .click = backButtonClicked,
+    .reports = reports,
+};

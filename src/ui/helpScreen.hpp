@@ -23,3 +23,7 @@ void drawBackButton();
 ScreenEvent backButtonClicked();
 // Draws the help screen with its particles.
 void drawHelp();
+
+struct ScreenUnit;
+// The help screen as a screen.
+extern const ScreenUnit helpUnit;

@@ -1,4 +1,5 @@
 #include "ui/mainMenu.hpp"
+#include "ui/screenUnit.hpp"
 #include "render/particles.hpp"
 #include "ui/text.hpp"
 
@@ -9,3 +10,15 @@ void drawMainMenu()
     // The cubes fall in front of the text.
     drawMenuParticles();
 }
+
+namespace {
+constexpr auto choices = choicesOf(mainMenuItems);
+}  // namespace
+
+const ScreenUnit mainMenuUnit{
+    .backdrop = Backdrop::MenuParticles,
+    .clear = FrameClear::Bands,
+    .draw = [](const TickInput&) { drawMainMenu(); },
+    .click = [] { return clickedItem(mainMenuItems); },
+    .reports = choices,
+};

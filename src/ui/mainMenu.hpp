@@ -14,3 +14,7 @@ inline constexpr MenuItem mainMenuItems[] = {
 
 // Draws the main menu with its particles.
 void drawMainMenu();
+
+struct ScreenUnit;
+// The main menu as a screen.
+extern const ScreenUnit mainMenuUnit;

@@ -1,8 +1,10 @@
 #pragma once
 // A menu as one table of items: what each shows, where it is drawn and clicked, what a click reports.
+#include <array>
+#include <cstddef>
 #include <span>
 #include "ui/layout.hpp"
-#include "ui/screenEvent.hpp"
+#include "ui/screens.hpp"
 
 struct MenuItem {
     const char16_t* text;
@@ -14,3 +16,11 @@ struct MenuItem {
 ScreenEvent clickedItem(std::span<const MenuItem> items);
 // Draws an item's text at its target, highlighted under the pointer.
 void drawItem(const MenuItem& item);
+// The choices of a menu's items, in order: what its clicks report.
+template <std::size_t N>
+constexpr std::array<ScreenEvent, N> choicesOf(const MenuItem (&items)[N])
+{
+    std::array<ScreenEvent, N> choices{};
+    for (std::size_t k = 0; k < N; ++k) choices[k] = items[k].choice;
+    return choices;
+}

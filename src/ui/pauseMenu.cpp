@@ -1,4 +1,5 @@
 #include "ui/pauseMenu.hpp"
+#include "ui/screenUnit.hpp"
 
 #include <SDL.h>
 #include <SDL_gfxPrimitives.h>
@@ -36,3 +37,14 @@ void noteSave(bool ok)
     pauseMenu.justSaved = ok;
     pauseMenu.saveFailed = !ok;
 }
+
+namespace {
+constexpr auto choices = choicesOf(pauseMenuItems);
+}  // namespace
+
+const ScreenUnit pauseMenuUnit{
+    .backdrop = Backdrop::FrozenScene,
+    .draw = [](const TickInput&) { drawPauseMenu(pauseMenu.justSaved, pauseMenu.saveFailed); },
+    .click = [] { return clickedItem(pauseMenuItems); },
+    .reports = choices,
+};

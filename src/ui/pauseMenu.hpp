@@ -25,3 +25,7 @@ void drawPauseMenu(bool justSaved, bool saveFailed);
 void clearSaveNote();
 // Notes a save's outcome for the save item.
 void noteSave(bool ok);
+
+struct ScreenUnit;
+// The pause menu as a screen, over the frozen scene.
+extern const ScreenUnit pauseMenuUnit;

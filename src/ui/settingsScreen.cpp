@@ -1,4 +1,5 @@
 #include "ui/settingsScreen.hpp"
+#include "ui/screenUnit.hpp"
 
 #include <SDL.h>
 
@@ -76,3 +77,16 @@ void dragSliders(GameSettings& settings)
             settings.*settingTable[j].field = sliderValueAt(j, display.mouseX, display.screen->w);
     }
 }
+
+namespace {
+constexpr ScreenEvent reports[] = {ScreenEvent::BackChosen};
+}  // namespace
+
+const ScreenUnit settingsUnit{
+    .backdrop = Backdrop::MenuParticles,
+    .clear = FrameClear::Bands,
+    .draw = [](const TickInput&) { drawSettings(gameSettings); },
+    .held = [] { dragSliders(gameSettings); },
+    .click = backButtonClicked,
+    .reports = reports,
+};

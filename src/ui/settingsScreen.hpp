@@ -25,3 +25,7 @@ int sliderKnobX(int j, int32_t value, int width);
 void drawSettings(const GameSettings& settings);
 // A held left button: the slider whose band holds the pointer takes the pointer's value.
 void dragSliders(GameSettings& settings);
+
+struct ScreenUnit;
+// The settings screen as a screen: it edits gameSettings.
+extern const ScreenUnit settingsUnit;

@@ -1,0 +1,50 @@
+#pragma once
+// A screen as one record: what a tick draws under it and how its frame is cleared, how it steps and
+// draws, how it answers the held button, a click and a key, and what it reports. The shell reads
+// the record of the current screen; it has no code of its own for any one screen.
+#include <array>
+#include <cstdint>
+#include <span>
+#include "ui/screens.hpp"
+
+// What a tick draws first, before the screen's step: nothing, the menus' falling cubes stepped by a
+// tick, or the frozen scene of the game (its particles stepped by no time, then the scene).
+enum class Backdrop : int { None = 0, MenuParticles = 1, FrozenScene = 2 };
+// How a tick's frame is cleared: by the shell; recorded in the frame's bands together with what the
+// screen draws over it (texts, the settings' shapes and the falling cubes alone); by the screen itself.
+enum class FrameClear : int { Shell = 0, Bands = 1, Own = 2 };
+
+// What a tick hands the screen.
+struct TickInput {
+    bool rightHeld = false;
+    const uint8_t* keys = nullptr;   // the platform's keyboard state
+    int32_t score = 0;
+};
+// What a screen's step reports.
+struct TickReport {
+    ScreenEvent event = ScreenEvent::None;
+    bool slow = false;   // the tick ran in slow motion: the pointer is drawn grey
+};
+
+struct ScreenUnit {
+    Backdrop backdrop = Backdrop::None;
+    FrameClear clear = FrameClear::Shell;
+    TickReport (*step)(const TickInput&) = nullptr;   // after the backdrop, before the drawing
+    void (*draw)(const TickInput&) = nullptr;         // draws and advances nothing
+    void (*held)() = nullptr;                         // the left button held, after the drawing
+    ScreenEvent (*click)() = nullptr;                 // a left press at the pointer
+    ScreenEvent (*key)(uint16_t unicode) = nullptr;   // a key other than Escape, its translated character
+    ScreenEvent (*escape)() = nullptr;                // what Escape reports; null: EscapePressed
+    std::span<const ScreenEvent> reports;             // what its step, click, key and Escape report besides
+                                                      // EscapePressed and a stop signal, the shell's own
+};
+
+// The record of every screen, by ScreenId.
+using ScreenUnits = std::array<const ScreenUnit*, screenCount>;
+// Whether every screen of ScreenId has its record.
+constexpr bool everyScreenHasAUnit(const ScreenUnits& units)
+{
+    for (const ScreenUnit* unit : units)
+        if (unit == nullptr) return false;
+    return true;
+}
