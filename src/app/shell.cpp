@@ -177,23 +177,23 @@ const ScreenUnit quitUnit{};
 // The record of every screen. A screen of ScreenId without one stops the build.
 constexpr ScreenUnits screenUnits = [] {
     ScreenUnits units{};
-    units[int(ScreenId::MainMenu)] = &mainMenuUnit;
-    units[int(ScreenId::SettingsMenu)] = &settingsUnit;
-    units[int(ScreenId::HelpScreen)] = &helpUnit;
-    units[int(ScreenId::PauseMenu)] = &pauseMenuUnit;
-    units[int(ScreenId::Playing)] = &playingUnit;
-    units[int(ScreenId::NameEntry)] = &nameEntryUnit;
-    units[int(ScreenId::DeathFade)] = &deathFadeUnit;
-    units[int(ScreenId::LeaderboardScreen)] = &leaderboardUnit;
-    units[int(ScreenId::LoadMenu)] = &loadMenuUnit;
-    units[int(ScreenId::Quit)] = &quitUnit;
-    units[int(ScreenId::NewGame)] = &newGameUnit;
-    units[int(ScreenId::StartLoaded)] = &startLoadedUnit;
+    units.give(ScreenId::MainMenu, mainMenuUnit);
+    units.give(ScreenId::SettingsMenu, settingsUnit);
+    units.give(ScreenId::HelpScreen, helpUnit);
+    units.give(ScreenId::PauseMenu, pauseMenuUnit);
+    units.give(ScreenId::Playing, playingUnit);
+    units.give(ScreenId::NameEntry, nameEntryUnit);
+    units.give(ScreenId::DeathFade, deathFadeUnit);
+    units.give(ScreenId::LeaderboardScreen, leaderboardUnit);
+    units.give(ScreenId::LoadMenu, loadMenuUnit);
+    units.give(ScreenId::Quit, quitUnit);
+    units.give(ScreenId::NewGame, newGameUnit);
+    units.give(ScreenId::StartLoaded, startLoadedUnit);
     return units;
 }();
 static_assert(everyScreenHasAUnit(screenUnits), "a screen of ScreenId has no record in screenUnits");
 
-const ScreenUnit& currentUnit() { return *screenUnits[int(shell.currentScreen)]; }
+const ScreenUnit& currentUnit() { return *screenUnits.units[int(shell.currentScreen)]; }
 
 // The frozen scene under the pause menu and the fade: a step of no time moves nothing, but a particle
 // still on the ground (never drawn since the world was made) starts again at the top, as in every frame.
@@ -371,7 +371,7 @@ ScreenId nextScreen(ScreenId screen, ScreenEvent event)
 
 const ScreenUnit& screenUnit(ScreenId screen)
 {
-    return *screenUnits[int(screen)];
+    return *screenUnits.units[int(screen)];
 }
 
 void onTick(bool leftHeld, bool rightHeld, bool clickConsumed)

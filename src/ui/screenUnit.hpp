@@ -39,12 +39,22 @@ struct ScreenUnit {
                                                       // EscapePressed and a stop signal, the shell's own
 };
 
-// The record of every screen, by ScreenId.
-using ScreenUnits = std::array<const ScreenUnit*, screenCount>;
-// Whether every screen of ScreenId has its record.
-constexpr bool everyScreenHasAUnit(const ScreenUnits& units)
+// The record of every screen, by ScreenId, and which have been given one (kept apart from the
+// pointers, which a constant expression may not compare with null under every build).
+struct ScreenUnits {
+    std::array<const ScreenUnit*, screenCount> units{};
+    std::array<bool, screenCount> given{};
+    // Gives screen its record.
+    constexpr void give(ScreenId screen, const ScreenUnit& unit)
+    {
+        units[static_cast<int>(screen)] = &unit;
+        given[static_cast<int>(screen)] = true;
+    }
+};
+// Whether every screen of ScreenId has been given its record.
+constexpr bool everyScreenHasAUnit(const ScreenUnits& list)
 {
-    for (const ScreenUnit* unit : units)
-        if (unit == nullptr) return false;
+    for (bool given : list.given)
+        if (!given) return false;
     return true;
 }

@@ -9,7 +9,7 @@ const ScreenUnit someUnit{};
 constexpr ScreenUnits units = [] {
     ScreenUnits all{};
     for (int k = 0; k < screenCount; ++k)
-        if (k != int(ScreenId::StartLoaded)) all[k] = &someUnit;
+        if (k != int(ScreenId::StartLoaded)) all.give(static_cast<ScreenId>(k), someUnit);
     return all;
 }();
 static_assert(everyScreenHasAUnit(units), "a screen of ScreenId has no record in screenUnits");
