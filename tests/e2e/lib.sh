@@ -320,6 +320,43 @@ click_pct() {
   click_at "$(px "$1")" "$(py "$2")"
 }
 
+# layout WORDS...: the rest of the line of the game's own layout for this screen that begins with
+# WORDS ("item main 2": CX CY HW HH in percent; "slider 3": NAME LABEL_Y LINE_Y BAND_HH MIN MAX
+# DEFAULT and the knob's x in pixels at the minimum, the default and the maximum). The game prints
+# it (TARKONYA_PRINT_LAYOUT), so that no test copies where its menus lie.
+layout() {
+  local file="$SCRATCH/layout.txt" line
+  [ -s "$file" ] || env "${GAME_ENV[@]}" TARKONYA_PRINT_LAYOUT="${SCREEN_W}x${SCREEN_H}" "$GAME" >"$file" ||
+    fail "the game printed no layout"
+  line=$(grep -m1 "^$* " "$file") || fail "no \"$*\" in the game's layout"
+  echo "${line#"$* "}"
+}
+
+# item_box MENU K: CX CY HW HH of item K of a menu (main, pause, back), in percent.
+item_box() {
+  layout item "$1" "$2"
+}
+
+# click_item MENU K, move_item MENU K: clicks item K of a menu, moves the pointer onto it.
+click_item() {
+  local cx cy rest
+  read -r cx cy rest <<<"$(item_box "$1" "$2")"
+  click_pct "$cx" "$cy"
+}
+move_item() {
+  local cx cy rest
+  read -r cx cy rest <<<"$(item_box "$1" "$2")"
+  move_pct "$cx" "$cy"
+}
+
+# save_field FILE NAME: item NAME of a save's header (timeStamp, a setting's name, playerX10,
+# playerY10, score, or cells for how many it holds), as the game's own reader reads it.
+save_field() {
+  local out
+  out=$(env "${GAME_ENV[@]}" TARKONYA_PRINT_SAVE="$1" "$GAME") || fail "the game does not load $1"
+  awk -v n="$2" '$1 == n { print $2; found = 1 } END { exit !found }' <<<"$out" || fail "no $2 in $1"
+}
+
 # key NAME...: presses and releases keys (xdotool key names: Escape, Return, d, ...).
 key() {
   xdotool key "$@"

@@ -48,14 +48,14 @@ wanted=$(sed -n 's/^StartupWMClass=//p' "$PREFIX/share/applications/hu.dovrenka.
 [ "$class" = "$wanted" ] || fail "the window's class is '$class', the desktop entry expects '$wanted'"
 
 # A new game, paused and saved, then back to the main menu and out.
-click_pct 50 42
+click_item main 0
 away
 sleep 4.5
 key Escape
-click_pct 50 46
+click_item pause 1
 away
 [ -f "$PLAYER_DIR/saves/game0.save" ] || fail "no saves/game0.save in the player's folder: $(ls -R "$PLAYER_DIR")"
-click_pct 50 64
+click_item pause 3
 away
 shot back
 menu_shown back || fail "the pause menu did not lead back to the main menu"
@@ -64,7 +64,7 @@ quit_from_menu "first run"
 
 # The second run finds the save: the load menu shows a row for slot 0.
 start_game /
-click_pct 50 51
+click_item main 1
 away
 sleep 0.3
 shot loadmenu

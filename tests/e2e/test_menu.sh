@@ -108,7 +108,7 @@ check_menu() {
     cp "$(shot_path hover0)" "$ROOT/docs/main-menu.png"
   fi
 
-  click_pct 50 78
+  click_item main 4
   shot help
   local lines
   lines=$(left_band_white help)

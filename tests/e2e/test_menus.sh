@@ -25,7 +25,9 @@ white_runs() {
 # wider, and a falling cube in front of the knob that shifts one row's centre also cuts that row
 # short, so the other one is taken.
 knob_x() {
-  local line=$(((25 + 13 * $2) * SCREEN_H / 100)) y run first end best="none" widest=-1
+  local name label_y line_y rest
+  read -r name label_y line_y rest <<<"$(layout slider "$2")"
+  local line=$((line_y * SCREEN_H / 100)) y run first end best="none" widest=-1
   for y in $((line + 8)) $((line + 12)); do
     run=$(white_runs "$1" "$y" 20)
     [ "$run" = "none" ] && continue
@@ -38,11 +40,22 @@ knob_x() {
   echo "$best"
 }
 
-# expected_knob J VALUE: where the game puts slider J's knob for VALUE.
-expected_knob() {
-  local mins=(10 20 0 150 2000) maxs=(3000 3000 50 800 20000)
-  awk -v w="$SCREEN_W" -v v="$2" -v lo="${mins[$1]}" -v hi="${maxs[$1]}" \
-    'BEGIN { printf "%d\n", w / 100 * ((v - lo) * 40 / (hi - lo) + 30) }'
+# knob_at J WHERE: where the game puts slider J's knob at its minimum, its default or its maximum.
+knob_at() {
+  local name label_y line_y band_hh min max fallback at_min at_default at_max
+  read -r name label_y line_y band_hh min max fallback at_min at_default at_max <<<"$(layout slider "$1")"
+  case $2 in
+    min) echo "$at_min" ;;
+    default) echo "$at_default" ;;
+    max) echo "$at_max" ;;
+  esac
+}
+
+# slider_y J: the percent row of slider J's line.
+slider_y() {
+  local name label_y line_y rest
+  read -r name label_y line_y rest <<<"$(layout slider "$1")"
+  echo "$line_y"
 }
 
 near() {  # near A B TOLERANCE
@@ -55,7 +68,7 @@ play_session() {
   start_game
 
   # The press on "Beállítások" lies in the gravity slider's band and is held: no slider moves.
-  move_pct 50 60
+  move_item main 2
   xdotool mousedown 1
   sleep 0.6
   shot settings_open
@@ -63,26 +76,28 @@ play_session() {
   sleep 0.2
   local k
   k=$(knob_x settings_open 3)
-  near "$k" "$(expected_knob 3 450)" 2 || fail "the opening press moved the gravity knob to $k"
-  [ "$(white settings_open 50 87 15 4)" -gt 30 ] || fail "no \"Visszalépés\" on the settings screen"
+  near "$k" "$(knob_at 3 default)" 2 || fail "the opening press moved the gravity knob to $k"
+  [ "$(white settings_open $(item_box back 0))" -gt 30 ] || fail "no \"Visszalépés\" on the settings screen"
 
   # A drag from the middle of the enemy-interval band to the far left sets its minimum.
-  move_pct 50 77
+  local interval_y
+  interval_y=$(slider_y 4)
+  move_pct 50 "$interval_y"
   xdotool mousedown 1
   sleep 0.2
-  move_pct 40 77
-  move_pct 5 77
+  move_pct 40 "$interval_y"
+  move_pct 5 "$interval_y"
   sleep 0.3
   xdotool mouseup 1
   sleep 0.2
   shot settings_min
   k=$(knob_x settings_min 4)
-  near "$k" "$(expected_knob 4 2000)" 2 || fail "the enemy-interval knob is at $k after the drag to the left"
+  near "$k" "$(knob_at 4 min)" 2 || fail "the enemy-interval knob is at $k after the drag to the left"
   k=$(knob_x settings_min 3)
-  near "$k" "$(expected_knob 3 450)" 2 || fail "the drag moved the gravity knob too ($k)"
+  near "$k" "$(knob_at 3 default)" 2 || fail "the drag moved the gravity knob too ($k)"
 
   key Escape
-  click_pct 50 42
+  click_item main 0
   sleep 1.2
 
   # Pause: the scene frozen under the dark box with the four items.
@@ -92,7 +107,7 @@ play_session() {
   shot pause2
   [ "$(differ pause1 pause2)" = "0" ] || fail "the scene moves while paused"
   for k in 0 1 2 3; do
-    [ "$(white pause1 50 $((37 + 9 * k)) 15 4)" -gt 30 ] || fail "pause item $k not drawn"
+    [ "$(white pause1 $(item_box pause $k))" -gt 30 ] || fail "pause item $k not drawn"
   done
   # Inside the box the background colour (40, 0, 0) is dimmed everywhere; outside it is not.
   local inside outside
@@ -102,14 +117,14 @@ play_session() {
   [ "$outside" -gt 1000 ] || fail "the scene around the box is not drawn ($outside background pixels)"
 
   # Saving turns the second item into "Elmentve".
-  move_pct 50 46
+  move_item pause 1
   shot before_save
   xdotool click 1
   sleep 0.3
   shot after_save
   local before after
-  before=$(white before_save 50 46 15 4)
-  after=$(white after_save 50 46 15 4)
+  before=$(white before_save $(item_box pause 1))
+  after=$(white after_save $(item_box pause 1))
   [ $((after * 100)) -lt $((before * 75)) ] || fail "the save item still reads the same ($before -> $after white pixels)"
 
   # Resume: the box is gone and the game runs on.
@@ -117,7 +132,7 @@ play_session() {
   shot resumed1
   sleep 0.4
   shot resumed2
-  [ "$(white resumed1 50 37 15 4)" -lt 30 ] || fail "the pause menu stays after Escape"
+  [ "$(white resumed1 $(item_box pause 0))" -lt 30 ] || fail "the pause menu stays after Escape"
   [ "$(differ resumed1 resumed2)" != "0" ] || fail "the game does not run after resuming"
 
   # Wait for an enemy to reach the player (one is released every two seconds).
@@ -150,7 +165,7 @@ play_session() {
     fail "rang.lst holds \"$(cat -v "$SCRATCH/rang.lst")\", not the typed name"
 
   # The leaderboard now shows that line in the title font.
-  click_pct 50 69
+  click_item main 3
   shot board
   [ "$(white board 50 20 40 8)" -gt 500 ] || fail "the new line is not on the leaderboard"
   [ "$(bright board 50 34 40 3)" -eq 0 ] || fail "a second leaderboard line appeared"
@@ -168,7 +183,7 @@ leaderboard_session() {
     echo "Legjobb J&#225;t&#233;kos &#336;,99"
   } >"$SCRATCH/rang.lst"
   start_game
-  click_pct 50 69
+  click_item main 3
   move_pct 5 95
   shot board
   local run
@@ -182,10 +197,10 @@ leaderboard_session() {
     [ "$(bright board 50 "$y" 30 2)" -gt 40 ] || fail "no line at $y %"
   done
   [ "$(bright board 50 77 30 2)" -eq 0 ] || fail "more than seven lines shown"
-  [ "$(white board 50 87 15 4)" -gt 30 ] || fail "no \"Visszalépés\""
-  click_pct 50 87
+  [ "$(white board $(item_box back 0))" -gt 30 ] || fail "no \"Visszalépés\""
+  click_item back 0
   shot back
-  [ "$(white back 50 42 15 4)" -gt 30 ] || fail "\"Visszalépés\" did not return to the main menu"
+  [ "$(white back $(item_box main 0))" -gt 30 ] || fail "\"Visszalépés\" did not return to the main menu"
   echo "ok: leaderboard screen"
 }
 

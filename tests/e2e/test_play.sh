@@ -24,17 +24,18 @@ AWAY_Y=$(py 25)
 start_game
 # The first enemy comes at the settings' interval: at its most, 20 s, none can reach the player
 # before the test has run, shot and slowed the game, however slowly the machine takes screenshots.
-click_pct 50 60
-move_pct 50 77
+click_item main 2
+interval_y=$(layout slider 4 | awk '{ print $3 }')   # the enemy interval's line
+move_pct 50 "$interval_y"
 xdotool mousedown 1
 sleep 0.2
-move_pct 60 77
-move_pct 95 77
+move_pct 60 "$interval_y"
+move_pct 95 "$interval_y"
 sleep 0.3
 xdotool mouseup 1
 sleep 0.2
 key Escape
-click_pct 50 42
+click_item main 0
 move "$AWAY_X" "$AWAY_Y"
 shot early
 sleep 4.5

@@ -12,10 +12,10 @@ ITEM="$(box_pct 50 46 15 4)"
 for n in 0 1 2 3 4; do printf 'old save %d' "$n" >"$SAVES/game$n.save"; done
 
 start_game "$SCRATCH" prlimit --fsize=$LIMIT:   # the soft limit only, so that it can be lifted later
-click_pct 50 42
+click_item main 0
 sleep 1
 key Escape
-move_pct 50 46
+move_item pause 1
 shot paused
 xdotool click 1
 sleep 0.5

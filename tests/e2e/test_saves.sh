@@ -13,39 +13,44 @@ SAVES="$SCRATCH/saves"
 away() { move "$AWAY_X" "$AWAY_Y"; }
 
 start_game
+layout screen >/dev/null   # the game's layout, read once
 before=$(date +%s)
-click_pct 50 42
+click_item main 0
 away
 sleep 4.5
 
 # Pause and save: the file appears in slot 0 and item 1 changes its text.
 key Escape
 shot paused
-click_pct 50 46
+click_item pause 1
 away
 shot saved
 after=$(date +%s)
 [ -f "$SAVES/game0.save" ] || fail "no saves/game0.save after saving"
-[ "$(differ paused saved "$(box_pct 50 46 15 4)")" -gt 50 ] || fail "item 1 did not change after the save"
+[ "$(differ paused saved "$(box_pct $(item_box pause 1))")" -gt 50 ] || fail "item 1 did not change after the save"
 
-# The exact format: nine header items with the default settings, rows of items, the Border rows
-# first and last, a comma at the end, no line break, and 2000 x 2000 cells in all.
-grep -Eq '^[0-9]+,2000,2000,3,450,6000,[0-9]+,[0-9]+,[0-9]+,\(2000\)2,' "$SAVES/game0.save" ||
-  fail "the header or the top row is not as expected: $(head -c 80 "$SAVES/game0.save")"
+# The file as the game reads it: the default settings, 2000 x 2000 cells in all; rows of items,
+# the Border rows first and last, a comma at the end, no line break.
+while read -r kind j name rest; do
+  [ "$kind" = slider ] || continue
+  read -r label_y line_y band_hh min max fallback rest <<<"$rest"
+  [ "$(save_field "$SAVES/game0.save" "$name")" = "$fallback" ] || fail "the save holds $name $(save_field "$SAVES/game0.save" "$name"), not its default $fallback"
+done <"$SCRATCH/layout.txt"
+grep -q ',(2000)2,2,' "$SAVES/game0.save" || fail "no top Border row followed by another row: $(head -c 80 "$SAVES/game0.save")"
 [ "$(tail -c 8 "$SAVES/game0.save")" = "(2000)2," ] || fail "the file does not end with the bottom Border row"
 [ "$(tr -d '0-9,()' <"$SAVES/game0.save" | wc -c)" -eq 0 ] || fail "characters other than digits, commas and parentheses"
-stamp=$(cut -d, -f1 "$SAVES/game0.save")
+stamp=$(save_field "$SAVES/game0.save" timeStamp)
 [ "$stamp" -ge "$before" ] && [ "$stamp" -le "$after" ] || fail "time stamp $stamp outside $before..$after"
-cells=$(tr ',' '\n' <"$SAVES/game0.save" | awk 'NR > 9 { if ($0 ~ /^\(/) { sub(/^\(/, ""); split($0, a, ")"); n += a[1] } else n += 1 } END { print n }')
+cells=$(save_field "$SAVES/game0.save" cells)
 [ "$cells" -eq 4000000 ] || fail "the file holds $cells cells, not 4000000"
-score=$(cut -d, -f9 "$SAVES/game0.save")
+score=$(save_field "$SAVES/game0.save" score)
 echo "saved: stamp $stamp, score $score, $(wc -c <"$SAVES/game0.save") bytes"
 
 # Leave to the main menu and load the save from "Betöltés".
-click_pct 50 64
+click_item pause 3
 away
 sleep 0.3
-click_pct 50 51
+click_item main 1
 away
 sleep 0.3
 shot loadmenu
@@ -67,7 +72,7 @@ echo "changed lower-half pixels after holding D in the loaded game: $moved_chang
 head -c 5000 "$SAVES/game0.save" >"$SAVES/game1.save"
 printf 'not a save' >"$SAVES/game2.save"
 key Escape
-click_pct 50 55
+click_item pause 2
 away
 sleep 0.3
 shot damaged

@@ -20,6 +20,11 @@ deadly_save() {
   printf '2,(8)1,2,(10)2,'
 }
 deadly_save >"$SCRATCH/saves/game0.save"
+# As the game reads it: that world, enemies every 100 ms.
+for field in "worldWidth 10" "worldHeight 20" "enemyInterval 100" "cells 200"; do
+  read -r name value <<<"$field"
+  [ "$(save_field "$SCRATCH/saves/game0.save" "$name")" = "$value" ] || fail "the deadly save does not read $field"
+done
 printf 'Anna,12\nB&#233;la,7\n' >"$SCRATCH/rang.lst"
 cp "$SCRATCH/saves/game0.save" "$SCRATCH/save.orig"
 cp "$SCRATCH/rang.lst" "$SCRATCH/rang.orig"
@@ -27,7 +32,7 @@ cp "$SCRATCH/rang.lst" "$SCRATCH/rang.orig"
 # load_deadly: loads the save from the main menu and waits until the player has been hit
 # (the pointer disappears with the hit), which starts the death fade.
 load_deadly() {
-  click_pct 50 51
+  click_item main 1
   click_pct 50 10
   away
   local i
@@ -44,7 +49,7 @@ go_to() {
   case $1 in
     menu) ;;
     play)
-      click_pct 50 42
+      click_item main 0
       away
       sleep 1
       ;;
