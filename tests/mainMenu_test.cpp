@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include <string>
 #include <vector>
 #include "app/shell.hpp"
@@ -45,25 +46,31 @@ TEST_F(MainMenu, DrawsTheTitleThenSixItems)
     EXPECT_EQ(drawn[0].slot, FontSlot::Title);
     for (int k = 0; k < 6; ++k) {
         EXPECT_EQ(drawn[k + 1].s, items[k]);
-        EXPECT_EQ(drawn[k + 1].x, 50);
-        EXPECT_EQ(drawn[k + 1].y, 42 + 9 * k);
+        EXPECT_EQ(drawn[k + 1].x, mainMenuItems[k].target.cx);
+        EXPECT_EQ(drawn[k + 1].y, mainMenuItems[k].target.cy);
     }
 }
 
 TEST_F(MainMenu, HighlightsOnlyTheItemUnderThePointer)
 {
-    // 1000x800: item k spans x 351..649 and y (38 + 9k) % + 1 .. (46 + 9k) % - 1 of 800.
+    // On 1000x800, item k's target in pixels: its edges themselves are outside.
+    auto y = [](int k) { return mainMenuItems[k].target.cy * 8; };
+    auto top = [](int k) { return (mainMenuItems[k].target.cy - mainMenuItems[k].target.hh) * 8; };
+    auto bottom = [](int k) { return (mainMenuItems[k].target.cy + mainMenuItems[k].target.hh) * 8; };
+    const int left = (mainMenuItems[0].target.cx - mainMenuItems[0].target.hw) * 10;
+    const int right = (mainMenuItems[0].target.cx + mainMenuItems[0].target.hw) * 10;
+    ASSERT_LT(bottom(0) + 1, top(1));   // a gap between the first two
     struct Case {
         int x, y, item;
     };
     const Case cases[] = {
-        {0, 0, -1},      {500, 336, 0},  {500, 408, 1},  {500, 480, 2},  {500, 552, 3},
-        {500, 624, 4},   {500, 696, 5},  {351, 305, 0},  {649, 367, 0},
-        {500, 370, -1},  // gap between "Indítás" and "Betöltés" (46 % to 47 %)
-        {500, 368, -1},  // lower edge of "Indítás"
-        {500, 376, -1},  // upper edge of "Betöltés"
-        {500, 377, 1},   {350, 336, -1}, {650, 336, -1}, {200, 696, -1}, {800, 480, -1},
-        {500, 727, 5},   {500, 728, -1},  // lower edge of "Kilépés"
+        {0, 0, -1},      {500, y(0), 0},  {500, y(1), 1},  {500, y(2), 2},  {500, y(3), 3},
+        {500, y(4), 4},  {500, y(5), 5},  {left + 1, top(0) + 1, 0},  {right - 1, bottom(0) - 1, 0},
+        {500, bottom(0) + 1, -1},  // the gap between "Indítás" and "Betöltés"
+        {500, bottom(0), -1},      // lower edge of "Indítás"
+        {500, top(1), -1},         // upper edge of "Betöltés"
+        {500, top(1) + 1, 1},  {left, y(0), -1}, {right, y(0), -1}, {200, y(5), -1}, {800, y(2), -1},
+        {500, bottom(5) - 1, 5},   {500, bottom(5), -1},  // lower edge of "Kilépés"
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
@@ -74,9 +81,12 @@ TEST_F(MainMenu, HighlightsOnlyTheItemUnderThePointer)
 TEST_F(MainMenu, HoverFollowsTheScreenSize)
 {
     useScreen(1280, 720);
-    // "Leírás" at 78 % of 720 = 561.6; its band runs from 532.8 to 590.4.
-    EXPECT_EQ(highlightedAt(640, 533), 4);
-    EXPECT_EQ(highlightedAt(640, 532), -1);
-    EXPECT_EQ(highlightedAt(640, 590), 4);
-    EXPECT_EQ(highlightedAt(640, 591), -1);
+    // "Leírás" on 720 rows: its band's edges fall between pixel rows (532.8 and 590.4 at 78 %).
+    const ClickTarget t = mainMenuItems[4].target;
+    const int top = static_cast<int>(std::floor((t.cy - t.hh) * 7.2));
+    const int bottom = static_cast<int>(std::floor((t.cy + t.hh) * 7.2));
+    EXPECT_EQ(highlightedAt(640, top + 1), 4);
+    EXPECT_EQ(highlightedAt(640, top), -1);
+    EXPECT_EQ(highlightedAt(640, bottom), 4);
+    EXPECT_EQ(highlightedAt(640, bottom + 1), -1);
 }

@@ -87,15 +87,18 @@ TEST_F(PauseMenuDraw, SecondItemTellsWhetherTheSaveWorked)
 TEST_F(PauseMenuDraw, ItemUnderThePointerIsHighlighted)
 {
     testing_support::fillSurface(surface_, 0, 0, 0);
+    const ClickTarget first = pauseMenuItems[0].target;
+    const int y = first.cy * 8;   // item 0's text rows lie within 18 pixels of its centre
     display.mouseX = 500;
-    display.mouseY = 296;   // item 0 at 37 %
+    display.mouseY = y;
     drawPauseMenu(false, false);
-    const int highlighted = inkWidth(278, 314);
+    const int highlighted = inkWidth(y - 18, y + 18);
     EXPECT_GT(highlighted, renderedWidth(u"Játék folytatása", FontSlot::Normal));
     EXPECT_LE(highlighted, renderedWidth(u"Játék folytatása", FontSlot::Highlight));
 
     testing_support::fillSurface(surface_, 0, 0, 0);
-    display.mouseY = 332;   // 41.5 %: between two items
+    display.mouseY = (first.cy + first.hh) * 8 + 4;   // between the first two items
+    ASSERT_LT(display.mouseY, (pauseMenuItems[1].target.cy - pauseMenuItems[1].target.hh) * 8);
     drawPauseMenu(false, false);
-    EXPECT_LE(inkWidth(278, 314), renderedWidth(u"Játék folytatása", FontSlot::Normal));
+    EXPECT_LE(inkWidth(y - 18, y + 18), renderedWidth(u"Játék folytatása", FontSlot::Normal));
 }

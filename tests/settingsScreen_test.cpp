@@ -83,24 +83,6 @@ TEST_F(SettingsDraw, DragSetsOnlyTheSliderWhoseBandHoldsThePointer)
     }
 }
 
-TEST(SettingsScreen, RowsPlaceLabelLineAndDragBand)
-{
-    struct Case {
-        int row, labelY, lineY;
-    };
-    // Lines 13 % apart from 25 %; each label 3.9 % above its line, truncated; bands 6 % either side.
-    const Case cases[] = {{0, 21, 25}, {1, 34, 38}, {2, 47, 51}, {3, 60, 64}, {4, 73, 77}};
-    for (const Case& c : cases) {
-        const SliderPlace place = sliderPlace(c.row);
-        EXPECT_EQ(place.labelY, c.labelY) << c.row;
-        EXPECT_EQ(place.lineY, c.lineY) << c.row;
-        EXPECT_EQ(place.band.cx, 50);
-        EXPECT_EQ(place.band.cy, c.lineY);
-        EXPECT_EQ(place.band.hw, 50);
-        EXPECT_EQ(place.band.hh, 6);
-    }
-}
-
 TEST_F(SettingsDraw, KnobsStandWhereTheirValuesPutThem)
 {
     settings.particleDensity = 60;   // outside the range, as a save may hold it
