@@ -1,5 +1,6 @@
 #include "app/framePresent.hpp"
 #include <dlfcn.h>
+#include "app/displayLink.hpp"
 #include "app/waylandBuffers.hpp"
 #include <cstdio>
 #include <cstdlib>
@@ -38,20 +39,6 @@ struct Sdl2RendererInfo {
     int maxTextureWidth;
     int maxTextureHeight;
 };
-
-// What SDL 2's SDL_GetWindowWMInfo fills in for a Wayland window (SDL_SysWMinfo, version 2.0.15 on).
-struct Sdl2WmInfo {
-    Uint8 version[3];
-    int subsystem;
-    union {
-        struct {
-            void* display;
-            void* surface;
-        } wayland;
-        Uint8 dummy[64];
-    } info;
-};
-constexpr int sdl2SyswmWayland = 6;
 
 constexpr int waylandWrapperCount = 3;
 
@@ -107,19 +94,18 @@ void openWayland(SDL_Surface* videoSurface)
 {
     const char* choice = std::getenv("TARKONYA_WAYLAND_BUFFERS");
     if (choice != nullptr && std::strcmp(choice, "0") == 0) return;
-    int (*getWmInfo)(void*, Sdl2WmInfo*) = nullptr;
-    if (!resolve(getWmInfo, "SDL_GetWindowWMInfo") || !resolve(present.getWindowSizeInPixels, "SDL_GetWindowSizeInPixels")) return;
-    Sdl2WmInfo info{};
-    info.version[0] = 2;
-    info.version[1] = 0;
-    info.version[2] = 15;
-    if (getWmInfo(present.window, &info) == 0 || info.subsystem != sdl2SyswmWayland) return;
+    void* display = nullptr;
+    void* surface = nullptr;
+    if (!resolve(present.getWindowSizeInPixels, "SDL_GetWindowSizeInPixels") ||
+        !waylandWindowParts(present.sdl2, present.window, display, surface)) {
+        return;
+    }
     const SDL_PixelFormat& v = *videoSurface->format;
     const int64_t format = v.BytesPerPixel == 4 ? shmFormatFor(v.Rmask, v.Gmask, v.Bmask) : -1;
-    if (format < 0 || info.info.wayland.display == nullptr || info.info.wayland.surface == nullptr) return;
+    if (format < 0) return;
     present.waylandWindow = true;
-    present.waylandDisplay = info.info.wayland.display;
-    present.waylandSurface = info.info.wayland.surface;
+    present.waylandDisplay = display;
+    present.waylandSurface = surface;
     present.shmFormat = static_cast<uint32_t>(format);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include "app/displayLink.hpp"
 #include "app/framePresent.hpp"
 #include "app/runtimeDefaults.hpp"
 #include "app/tickSchedule.hpp"
@@ -49,6 +50,7 @@ void openFullscreen()
     chooseVideoMode(width, height);
     display.screen = SDL_SetVideoMode(width, height, 0, SDL_FULLSCREEN);
     if (display.screen == nullptr) failNoDisplay();
+    holdDisplay(display.screen);
     display.backgroundColour = SDL_MapRGB(display.screen->format, 40, 0, 0);
     openFramePresent(display.screen);
 }

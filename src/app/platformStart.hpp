@@ -5,7 +5,8 @@
 #include <SDL.h>
 
 // Starts SDL with the game's defaults and sets chooseVideoMode's fullscreen mode as display.screen,
-// with its background colour and frame path; exits with 1 and the game's message if no display.
+// with its background colour and frame path, kept fullscreen and its display watched; exits with 1
+// and the game's message if no display.
 void openFullscreen();
 // Width and height of the mode to open: the first listed fullscreen mode, else the desktop size, else 1024x768.
 void chooseVideoMode(int& width, int& height);

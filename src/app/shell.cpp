@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include "app/displayLink.hpp"
 #include "app/framePresent.hpp"
 #include "app/menuBackdrop.hpp"
 #include "app/platformStart.hpp"
@@ -334,8 +335,12 @@ void routeEvent(const SDL_Event& event)
         display.screen = video;
         break;
     }
+    case SDL_QUIT:
+        // A closed window changes nothing, the game ends only from its main menu; but once the
+        // display is gone, nothing could show the game any more.
+        if (displayLost()) endWithLostDisplay();
+        break;
     default:
-        // SDL_QUIT included: the game ends only from its main menu.
         break;
     }
 }
