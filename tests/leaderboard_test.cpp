@@ -210,26 +210,46 @@ TEST_F(LeaderboardFile, MissingFileKeepsThePreviousReading)
     EXPECT_EQ(leaderboard.leaderboardCount, 0);
 }
 
-TEST_F(LeaderboardFile, WholeFileIsReadHoweverLong)
+TEST_F(LeaderboardFile, OnlyTheFirstMebibytesAreReadAndEveryEntryWithinThemAsBefore)
 {
-    // 17 MB of games, the best one on the very last line.
-    std::streamoff size = 0;
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << "Top,50\n";
-        std::string block;
-        for (int i = 0; i < 4096; ++i) block += "a,1\n";
-        while (out.tellp() < 17000000) out << block;
-        out << "Late,99\n";
-        size = out.tellp();
+    // A file of games up to the cap, where the line "Cut,77" stands with only its first bytes
+    // within it; the best line of all comes after.
+    struct Case {
+        size_t cutBytesWithin;   // of "Cut,77\n"
+        bool more;               // whether the file goes on past the cap
+        bool cutShown;
+    };
+    const Case cases[] = {
+        {7, true, true},    // the whole line is within
+        {6, true, false},   // "Cut,77" may go on as "Cut,778" past the cap
+        {6, false, true},   // the file ends there, as a file may
+        {5, true, false},
+        {2, true, false},   // inside the name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cutBytesWithin) + (c.more ? " bytes within" : " bytes, the end"));
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << "Top,90\n";
+            // Lines of four bytes and one longer, up to the cut line.
+            const size_t filler = leaderboardReadCap - c.cutBytesWithin - 7;
+            out << std::string(filler % 4 + 1, 'b') << ",1\n";
+            const std::string block = [] {
+                std::string b;
+                for (int i = 0; i < 1024; ++i) b += "a,1\n";
+                return b;
+            }();
+            size_t left = filler - filler % 4 - 4;
+            for (; left >= block.size(); left -= block.size()) out << block;
+            for (; left > 0; left -= 4) out << "a,1\n";
+            ASSERT_EQ(size_t(out.tellp()), leaderboardReadCap - c.cutBytesWithin);
+            out << (c.more ? "Cut,77\nLate,99\n" : std::string("Cut,77\n").substr(0, c.cutBytesWithin));
+        }
+        readLeaderboard();
+        ASSERT_EQ(leaderboard.leaderboardCount, 7);
+        EXPECT_EQ(shown()[0], (std::pair<std::u16string, int>{u"Top,", 90}));
+        EXPECT_EQ(shown()[1].second, c.cutShown ? 77 : 1);
     }
-    ASSERT_GT(size, 17000000);
-    readLeaderboard();
-    std::remove(path);
-    ASSERT_EQ(leaderboard.leaderboardCount, 7);
-    EXPECT_EQ(shown()[0], (std::pair<std::u16string, int>{u"Late,", 99}));
-    EXPECT_EQ(shown()[1], (std::pair<std::u16string, int>{u"Top,", 50}));
-    EXPECT_EQ(shown()[2].second, 1);
 }
 
 TEST_F(LeaderboardFile, WhatIsNotAFileReadsAsAnEmptyListAndTakesNoLine)

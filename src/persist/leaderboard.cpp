@@ -204,6 +204,8 @@ void parseEntries(ReadWindow& in)
             ++in.p;
             ++digits;
         }
+        // Digits that run up to the cap may go on past it: that line is not all there.
+        if (in.cut && !in.more()) break;
         if (negative) value = -value;
         if (digits == 0 || overflow || value > INT32_MAX || value < INT32_MIN) {
             dropLine(in);
@@ -240,7 +242,7 @@ void readLeaderboard()
         return;
     }
     {
-        ReadWindow in(file, leaderboardReadWindow);
+        ReadWindow in(file, leaderboardReadWindow, SIZE_MAX, leaderboardReadCap);
         parseEntries(in);
     }
     std::fclose(file);

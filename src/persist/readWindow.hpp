@@ -15,11 +15,13 @@ struct ReadWindow {
     std::vector<char> buffer;
     std::size_t total = 0;            // bytes taken from the file so far
     std::size_t limit = SIZE_MAX;     // a file longer than this is a fault
+    std::size_t cap = SIZE_MAX;       // no byte of the file past this many is read
     bool failed = false;              // the file could not be read, or is longer than limit
+    bool cut = false;                 // the file goes on past cap
 
     explicit ReadWindow(std::string_view bytes) : p(bytes.data()), end(bytes.data() + bytes.size()) {}
-    // Reads file through a window of the given size and takes its first bytes.
-    ReadWindow(std::FILE* f, std::size_t window, std::size_t fileLimit = SIZE_MAX);
+    // Reads file, or its first readCap bytes, through a window of the given size and takes its first bytes.
+    ReadWindow(std::FILE* f, std::size_t window, std::size_t fileLimit = SIZE_MAX, std::size_t readCap = SIZE_MAX);
     ReadWindow(const ReadWindow&) = delete;   // p and end point into buffer
     ReadWindow& operator=(const ReadWindow&) = delete;
 
