@@ -36,6 +36,14 @@ inline bool openFontsHereOrFromRoot()
     return chdir(here.data()) == 0 && fromRoot;
 }
 
+// In a child process just forked, opens the fonts anew: the parent's share their files' offsets with
+// every other child, and glyphs read by two processes at once come out torn.
+inline bool reopenFontsInChild()
+{
+    closeFonts();
+    return openFontsHereOrFromRoot();
+}
+
 // Opens the four fonts once per process; true when all opened.
 inline bool openFontsOnce()
 {

@@ -201,6 +201,10 @@ struct PaintHash {
     uint64_t operator()()
     {
         if (made) return hash;
+        if (frameBands.fault == KeptFault::FaceOutOfHash && p.painter == nullptr && !p.rectangle) {
+            made = true;
+            return hash = 0x6A09E667F3BCC908ull;
+        }
         const auto pair = [](uint32_t a, uint32_t b) { return uint64_t{a} | uint64_t{b} << 32; };
         const auto four = [](const int16_t* v) {
             return uint64_t{uint16_t(v[0])} | uint64_t{uint16_t(v[1])} << 16 | uint64_t{uint16_t(v[2])} << 32 |
@@ -333,6 +337,20 @@ void markTiles(KeptFrame& kept, const BandPaint& p)
     }
 }
 
+// Rows of pixels between two samples of what a kept frame's surface holds: every 32nd row of tiles.
+constexpr std::size_t sampleRows = 32 * KeptFrame::tileRows;
+
+// Takes the samples of what surface holds now that kept's frame is painted on it.
+void takeSamples(KeptFrame& kept, const SDL_Surface* surface)
+{
+    const std::size_t count = (static_cast<std::size_t>(kept.h) + sampleRows - 1) / sampleRows;
+    kept.samples.resize(count);
+    kept.sampled.assign(count, 1);
+    for (std::size_t k = 0; k < count; ++k) {
+        std::memcpy(&kept.samples[k], static_cast<const Uint8*>(surface->pixels) + k * sampleRows * surface->pitch, 4);
+    }
+}
+
 // Whether the surface still holds what kept says it shows, as far as one pixel of a row of tiles in
 // every 32 (the first column of its first tile that is not mixed) tells: a framebuffer the system
 // made anew where the old one was holds something else. Each pixel read is one the cache does not
@@ -340,6 +358,12 @@ void markTiles(KeptFrame& kept, const BandPaint& p)
 bool keptHolds(const KeptFrame& kept, const SDL_Surface* surface)
 {
     if (kept.shown.empty()) return false;
+    for (std::size_t k = 0; k < kept.samples.size(); ++k) {
+        if (kept.sampled[k] == 0) continue;
+        Uint32 pixel;
+        std::memcpy(&pixel, static_cast<const Uint8*>(surface->pixels) + k * sampleRows * surface->pitch, 4);
+        if (pixel != kept.samples[k]) return false;
+    }
     for (int r = 0; r < kept.rows; ++r) {
         const KeptTile* row = kept.shown.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(kept.columns);
         const KeptTile* one = std::find_if(row, row + kept.columns, [](const KeptTile& t) { return t.at >= 0; });
@@ -439,9 +463,12 @@ void paintKept(SDL_Surface* surface, SDL_Surface* band, const KeptFrame& kept, U
     // Whether tile t of the row of tiles that starts at tile start changes; without hashes of both
     // frames every tile that holds anything does.
     const bool hashed = kept.shownHashed && kept.nextHashed;
+    const bool skipChanged = frameBands.fault == KeptFault::ChangedTileSkipped;
     const auto changes = [&](std::size_t start, std::size_t t) {
         const std::size_t i = start + t;
-        return shown == nullptr || tileChanges(now[i], shown[i], hashed ? kept.nextMix[i] : 0, hashed ? kept.shownMix[i] : 1);
+        if (shown == nullptr) return true;
+        if (skipChanged && now[i].at == -1 && shown[i].at == -1) return false;
+        return tileChanges(now[i], shown[i], hashed ? kept.nextMix[i] : 0, hashed ? kept.shownMix[i] : 1);
     };
     // The band's columns of tiles painted apart: those of mixed tiles that change. A tile that does
     // not among them is painted there too, and left there.
@@ -629,6 +656,12 @@ void notePaint(const SDL_Surface* surface, int x0, int x1, int y0, int y1)
     y1 = std::min(y1, surface->h - 1);
     KeptFrame& kept = frameBands.kept[static_cast<std::size_t>(index)];
     if (x0 > x1 || y0 > y1 || kept.shown.empty()) return;
+    if (x0 == 0) {
+        for (std::size_t k = (static_cast<std::size_t>(y0) + sampleRows - 1) / sampleRows;
+             k < kept.sampled.size() && k * sampleRows <= static_cast<std::size_t>(y1); ++k) {
+            kept.sampled[k] = 0;
+        }
+    }
     constexpr int tw = KeptFrame::tileColumns, th = KeptFrame::tileRows;
     // Of a frame not yet handed over the paint is part; one handed over already leaves the tiles
     // not known on its record, which the next frame's changes then include.
@@ -664,7 +697,7 @@ bool takeChangedTiles(const SDL_Surface* surface, ChangedTiles& out)
 void beginFrameBands(SDL_Surface* surface)
 {
     frameBands.openKept = -1;
-    frameBands.surface = surface;
+    frameBands.surface = frameBands.paintsAtOnce ? nullptr : surface;
     frameBands.whole = false;
     frameBands.paints.clear();
 }
@@ -688,7 +721,10 @@ void paintFrameBands()
     }
     if (frameBands.whole) {
         for (const BandPaint& p : paints) paintWhole(surface, p);
-        if (kept != nullptr) keepShown(*kept);
+        if (kept != nullptr) {
+            keepShown(*kept);
+            takeSamples(*kept, surface);
+        }
         return;
     }
     // Bands of a power of two rows, the most that fit in bandBytes, so that a row's band is a shift.
@@ -739,13 +775,16 @@ void paintFrameBands()
             streamed = true;
         }
     }
-    if (kept != nullptr) keepShown(*kept);
 #if defined(__SSE2__)
     // Streaming stores are ordered with no others: the frame is whole once they are fenced.
     if (streamed) _mm_sfence();
 #else
     (void)streamed;
 #endif
+    if (kept != nullptr) {
+        keepShown(*kept);
+        takeSamples(*kept, surface);
+    }
 }
 
 void paintRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 pixel)

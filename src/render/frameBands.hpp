@@ -70,6 +70,11 @@ struct KeptFrame {
     Uint32 masks[4] = {0, 0, 0, 0};
     int columns = 0, rows = 0;     // tiles a row of tiles, rows of tiles
     std::vector<KeptTile> shown;   // what each tile holds, row by row; empty while that is not known
+    // The first pixel of every 32nd row of tiles as the surface held it once the frame was painted,
+    // where no paint after the bands has reached it since: read again before the next frame, whatever
+    // its tiles hold, to tell whether the surface still holds the frame.
+    std::vector<Uint32> samples;
+    std::vector<uint8_t> sampled;
     std::vector<KeptTile> next;    // what the frame being painted leaves in each
     // Of each tile that holds anything (at -1), a hash of what it held before its paints and of every
     // field of each of them in order: a tile whose hash is the same as last frame's holds the same
@@ -91,8 +96,14 @@ struct ChangedTiles {
 };
 // Whether the tiles changed by the frames painted since they were last taken are known.
 enum class ChangedState { NonePainted, Known, NotKnown };
+// Faults the tests put in on purpose, to show that they catch them: a face's fields left out of the
+// hash of the tiles it reaches, or a tile that holds anything and changed left as it was.
+enum class KeptFault { None, FaceOutOfHash, ChangedTileSkipped };
+
 struct FrameBands {
     SDL_Surface* surface = nullptr;   // paints on it are being recorded while set
+    bool paintsAtOnce = false;        // nothing is recorded: what the tests hold kept frames against
+    KeptFault fault = KeptFault::None;
     bool whole = false;               // something recorded can only be painted whole
     int bandBytes = 256 * 1024;       // a band's rows take at most this much of the surface: a part of L2
     // Bands are painted apart only on surfaces of more than this many bytes. A smaller frame is
