@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstdint>
+#include <vector>
 #include "app/framePresent.hpp"
 
 namespace {
@@ -60,4 +61,45 @@ TEST(FramePresent, TheSurfaceOverTheFramebufferIsMadeAnewWhenItsPixelsOrPitchCha
     EXPECT_TRUE(wrapperOutdated(&pixels[0], 7680, &pixels[1], 7680));   // a new framebuffer
     EXPECT_TRUE(wrapperOutdated(&pixels[0], 7680, &pixels[0], 7744));   // the same memory, rows of another length
     EXPECT_TRUE(wrapperOutdated(nullptr, 7680, &pixels[0], 7680));
+}
+
+TEST(FramePresent, ChangedTilesAreSentInFewRectanglesThatCoverThemAll)
+{
+    // A 100x40 frame: 7 x 3 tiles, the last column 4 pixels wide, the last row 8 rows high. Each
+    // case lists the changed tiles as rows of '#', the gap joined, the most rectangles, and the
+    // rectangles expected.
+    struct Case {
+        const char* what;
+        const char* tiles[3];
+        int gap, most;
+        std::vector<SDL_Rect> rects;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", {".......", ".......", "......."}, 1, 8, {}},
+        {"one tile", {".......", "..#....", "......."}, 1, 8, {{32, 16, 16, 16}}},
+        {"the corner tile, cut short", {".......", ".......", "......#"}, 1, 8, {{96, 32, 4, 8}}},
+        {"a gap of one joined", {"#.#....", ".......", "......."}, 1, 8, {{0, 0, 48, 16}}},
+        {"a gap of two not", {"#..#...", ".......", "......."}, 1, 8, {{0, 0, 16, 16}, {48, 0, 16, 16}}},
+        {"runs alike one under another", {".##....", ".##....", ".##...."}, 1, 8, {{16, 0, 32, 40}}},
+        {"runs unlike", {".##....", "..##...", "......."}, 0, 8, {{16, 0, 32, 16}, {32, 16, 32, 16}}},
+        {"too many: rows whole", {"#.#.#.#", ".......", "#.....#"}, 0, 3, {{0, 0, 100, 16}, {0, 32, 100, 8}}},
+        {"still too many: the bounding box", {"..#....", "#......", "....#.."}, 0, 2, {{0, 0, 80, 40}}},
+    };
+    for (const Case& c : cases) {
+        ChangedTiles changed;
+        changed.columns = 7;
+        changed.rows = 3;
+        for (const char* row : c.tiles) {
+            for (int t = 0; t < 7; ++t) changed.tiles.push_back(row[t] == '#');
+        }
+        std::vector<SDL_Rect> rects;
+        mergeTiles(changed, 100, 40, c.gap, c.most, rects);
+        ASSERT_EQ(rects.size(), c.rects.size()) << c.what;
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            EXPECT_EQ(rects[i].x, c.rects[i].x) << c.what << ", rectangle " << i;
+            EXPECT_EQ(rects[i].y, c.rects[i].y) << c.what << ", rectangle " << i;
+            EXPECT_EQ(rects[i].w, c.rects[i].w) << c.what << ", rectangle " << i;
+            EXPECT_EQ(rects[i].h, c.rects[i].h) << c.what << ", rectangle " << i;
+        }
+    }
 }

@@ -1,7 +1,9 @@
 #include "app/framePresent.hpp"
 #include <dlfcn.h>
+#include <signal.h>
 #include "app/displayLink.hpp"
 #include "app/waylandBuffers.hpp"
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +33,9 @@ struct Sdl2Surface {
     int pitch;
     void* pixels;
 };
+struct Sdl2Rect {
+    int x, y, w, h;
+};
 struct Sdl2RendererInfo {
     const char* name;
     Uint32 flags;
@@ -42,11 +47,20 @@ struct Sdl2RendererInfo {
 
 constexpr int waylandWrapperCount = 3;
 
+// Requests cost the display a round of their own: tiles a gap of up to this many apart go in one,
+// and a frame goes in at most this many.
+constexpr int gapTilesJoined = 1;
+constexpr int mostRectsSent = 128;
+
+// How the last frame reached the window: frames the other way left the target holding another copy.
+enum class FrameWay { None, UpdateRect, Direct, Wayland };
+
 struct FramePresent {
     void* sdl2 = nullptr;   // the SDL 2 library sdl12-compat runs on, when it does
     void* window = nullptr;
     Sdl2Surface* (*getWindowSurface)(void*) = nullptr;
     int (*updateWindowSurface)(void*) = nullptr;
+    int (*updateWindowSurfaceRects)(void*, const Sdl2Rect*, int) = nullptr;
     void (*getWindowSizeInPixels)(void*, int*, int*) = nullptr;
     SDL_Surface* wrapper = nullptr;   // an SDL 1.2 surface over the framebuffer's pixels
     bool direct = false;   // this frame is drawn into the framebuffer
@@ -57,12 +71,43 @@ struct FramePresent {
     bool wayland = false;   // those buffers are open: frames go into them
     SDL_Surface* waylandWrappers[waylandWrapperCount] = {};   // SDL 1.2 surfaces over those buffers
     bool waylandFrame = false;   // this frame is drawn into one of them
+    SDL_Surface* drawn = nullptr;   // the surface this frame is drawn on
+    FrameWay lastWay = FrameWay::None;
+    bool compat = false;            // SDL 1.2 is sdl12-compat
+    bool lost = true;               // the display holds nothing known: the next frame goes whole
+    ChangedTiles changed;           // this frame's, from the frame record
+    std::vector<SDL_Rect> rects;    // what is sent of it
+    std::vector<Sdl2Rect> sdl2Rects;
+    unsigned long long sentPixels = 0;   // counted for TARKONYA_FRAME_COUNT: what the display was sent
+    unsigned long sentRects = 0;
+    unsigned long sentFrames = 0;
     unsigned long directFrames = 0;   // counted for TARKONYA_FRAME_COUNT: tests read which way frames took
     unsigned long updateRectFrames = 0;
     unsigned long waylandFrames = 0;
     unsigned long waylandDropped = 0;   // drawn while the compositor held every buffer, not shown
 };
 FramePresent present;
+
+// With TARKONYA_FRAME_PROBE=FILE, SIGUSR1 asks for the next frame shown to be written to FILE (BMP),
+// after which the game stops itself (SIGSTOP): a test then compares the display with what the game
+// drew, and lets it go on with SIGCONT.
+volatile sig_atomic_t probeAsked = 0;
+void onProbeSignal(int)
+{
+    probeAsked = 1;
+}
+const char* probeFile()
+{
+    const char* file = std::getenv("TARKONYA_FRAME_PROBE");
+    return file != nullptr && file[0] != 0 ? file : nullptr;
+}
+void answerProbe()
+{
+    if (probeAsked == 0 || present.drawn == nullptr) return;
+    probeAsked = 0;
+    if (const char* file = probeFile()) SDL_SaveBMP(present.drawn, file);
+    raise(SIGSTOP);
+}
 
 template <typename F>
 bool resolve(F& function, const char* name)
@@ -168,54 +213,8 @@ SDL_Surface* beginWaylandFrame(SDL_Surface* videoSurface)
     return wrapper;
 }
 
-}  // namespace
-
-bool framebufferFits(const FrameShape& frame, const FrameShape& video)
-{
-    // With fewer than 32 bits a palette or a dither could differ.
-    return frame.w == video.w && frame.h == video.h && frame.pitch <= 0xFFFF && video.bytesPerPixel == 4 &&
-           frame.bytesPerPixel == 4 && frame.bitsPerPixel == video.bitsPerPixel && frame.rMask == video.rMask &&
-           frame.gMask == video.gMask && frame.bMask == video.bMask;
-}
-
-bool wrapperOutdated(const void* wrapperPixels, int wrapperPitch, const void* framePixels, int framePitch)
-{
-    return wrapperPixels != framePixels || wrapperPitch != framePitch;
-}
-
-void openFramePresent(SDL_Surface* videoSurface)
-{
-    closeFramePresent();
-    if (videoSurface == nullptr || directFramesOff()) return;
-    // Only sdl12-compat has this; under classic SDL frames keep their one way.
-    using GetWindow = void* (*)();
-    const auto getWindow = reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "SDL12COMPAT_GetWindow"));
-    if (getWindow == nullptr) return;
-    present.sdl2 = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
-    if (present.sdl2 == nullptr) return;
-    void* (*getRenderer)(void*) = nullptr;
-    int (*getRendererInfo)(void*, Sdl2RendererInfo*) = nullptr;
-    if (!resolve(getRenderer, "SDL_GetRenderer") || !resolve(getRendererInfo, "SDL_GetRendererInfo") ||
-        !resolve(present.getWindowSurface, "SDL_GetWindowSurface") ||
-        !resolve(present.updateWindowSurface, "SDL_UpdateWindowSurface")) {
-        closeFramePresent();
-        return;
-    }
-    void* window = getWindow();
-    void* renderer = window != nullptr ? getRenderer(window) : nullptr;
-    Sdl2RendererInfo info{};
-    // The software renderer draws into the window's framebuffer and shows it with
-    // SDL_UpdateWindowSurface; with any other the framebuffer is not the way to the screen.
-    if (renderer == nullptr || getRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
-        std::strcmp(info.name, "software") != 0) {
-        closeFramePresent();
-        return;
-    }
-    present.window = window;
-    openWayland(videoSurface);
-}
-
-SDL_Surface* beginFrame(SDL_Surface* videoSurface)
+// The surface to draw this frame on (see beginFrame).
+SDL_Surface* drawnSurface(SDL_Surface* videoSurface)
 {
     present.direct = false;
     present.waylandFrame = false;
@@ -238,27 +237,181 @@ SDL_Surface* beginFrame(SDL_Surface* videoSurface)
     return present.wrapper;
 }
 
-void presentFrame(SDL_Surface* videoSurface)
+}  // namespace
+
+bool framebufferFits(const FrameShape& frame, const FrameShape& video)
+{
+    // With fewer than 32 bits a palette or a dither could differ.
+    return frame.w == video.w && frame.h == video.h && frame.pitch <= 0xFFFF && video.bytesPerPixel == 4 &&
+           frame.bytesPerPixel == 4 && frame.bitsPerPixel == video.bitsPerPixel && frame.rMask == video.rMask &&
+           frame.gMask == video.gMask && frame.bMask == video.bMask;
+}
+
+bool wrapperOutdated(const void* wrapperPixels, int wrapperPitch, const void* framePixels, int framePitch)
+{
+    return wrapperPixels != framePixels || wrapperPitch != framePitch;
+}
+
+void openFramePresent(SDL_Surface* videoSurface)
+{
+    closeFramePresent();
+    if (probeFile() != nullptr) signal(SIGUSR1, onProbeSignal);
+    // Only sdl12-compat has this; under classic SDL frames keep their one way.
+    using GetWindow = void* (*)();
+    const auto getWindow = reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "SDL12COMPAT_GetWindow"));
+    present.compat = getWindow != nullptr;
+    if (videoSurface == nullptr || directFramesOff() || getWindow == nullptr) return;
+    present.sdl2 = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (present.sdl2 == nullptr) return;
+    void* (*getRenderer)(void*) = nullptr;
+    int (*getRendererInfo)(void*, Sdl2RendererInfo*) = nullptr;
+    if (!resolve(getRenderer, "SDL_GetRenderer") || !resolve(getRendererInfo, "SDL_GetRendererInfo") ||
+        !resolve(present.getWindowSurface, "SDL_GetWindowSurface") ||
+        !resolve(present.updateWindowSurface, "SDL_UpdateWindowSurface") ||
+        !resolve(present.updateWindowSurfaceRects, "SDL_UpdateWindowSurfaceRects")) {
+        closeFramePresent();
+        return;
+    }
+    void* window = getWindow();
+    void* renderer = window != nullptr ? getRenderer(window) : nullptr;
+    Sdl2RendererInfo info{};
+    // The software renderer draws into the window's framebuffer and shows it with
+    // SDL_UpdateWindowSurface; with any other the framebuffer is not the way to the screen.
+    if (renderer == nullptr || getRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
+        std::strcmp(info.name, "software") != 0) {
+        closeFramePresent();
+        return;
+    }
+    present.window = window;
+    openWayland(videoSurface);
+}
+
+SDL_Surface* beginFrame(SDL_Surface* videoSurface)
+{
+    present.drawn = drawnSurface(videoSurface);
+    return present.drawn;
+}
+
+namespace {
+
+// Sends the frame drawn since beginFrame to the display: what changed, or all of it.
+void sendFrame(SDL_Surface* videoSurface)
 {
     finishFills();   // the display reads the frame from another process
+    const bool known = takeChangedTiles(present.drawn, present.changed);
     if (present.wayland) {
         if (present.waylandFrame) {
             showWaylandBuffer();
             ++present.waylandFrames;
         }
         present.waylandFrame = false;
+        present.lastWay = FrameWay::Wayland;
         return;
     }
+    if (videoSurface == nullptr) return;
+    const FrameWay way = present.direct ? FrameWay::Direct : FrameWay::UpdateRect;
+    // sdl12-compat shows an update of part of the screen only at a later pump of its events, and
+    // then its whole window all the same: its own way takes whole frames, shown at once.
+    const bool whole = !known || present.lost || way != present.lastWay || (way == FrameWay::UpdateRect && present.compat);
+    present.lost = false;
+    present.lastWay = way;
+    std::vector<SDL_Rect>& rects = present.rects;
+    if (whole) {
+        rects.assign(1, SDL_Rect{0, 0, static_cast<Uint16>(videoSurface->w), static_cast<Uint16>(videoSurface->h)});
+    } else {
+        mergeTiles(present.changed, videoSurface->w, videoSurface->h, gapTilesJoined, mostRectsSent, rects);
+    }
+    ++present.sentFrames;
+    present.sentRects += rects.size();
+    for (const SDL_Rect& r : rects) present.sentPixels += static_cast<unsigned long long>(r.w) * r.h;
     if (present.direct) {
-        present.updateWindowSurface(present.window);
+        if (whole) {
+            present.updateWindowSurface(present.window);
+        } else if (!rects.empty()) {
+            present.sdl2Rects.clear();
+            for (const SDL_Rect& r : rects) present.sdl2Rects.push_back(Sdl2Rect{r.x, r.y, r.w, r.h});
+            present.updateWindowSurfaceRects(present.window, present.sdl2Rects.data(), static_cast<int>(rects.size()));
+        }
         present.direct = false;
         ++present.directFrames;
         return;
     }
-    if (videoSurface != nullptr) {
+    if (whole) {
         SDL_UpdateRect(videoSurface, 0, 0, 0, 0);
-        ++present.updateRectFrames;
+    } else if (!rects.empty()) {
+        SDL_UpdateRects(videoSurface, static_cast<int>(rects.size()), rects.data());
     }
+    ++present.updateRectFrames;
+}
+
+}  // namespace
+
+void presentFrame(SDL_Surface* videoSurface)
+{
+    sendFrame(videoSurface);
+    answerProbe();
+}
+
+void mergeTiles(const ChangedTiles& changed, int w, int h, int gapTiles, int mostRects, std::vector<SDL_Rect>& rects)
+{
+    constexpr int tw = KeptFrame::tileColumns, th = KeptFrame::tileRows;
+    rects.clear();
+    const int columns = changed.columns;
+    // Runs of tiles, columns and rows both included; a run grows downwards while the row under it
+    // has a run of the same columns.
+    struct Run {
+        int x0, x1, y0, y1;
+    };
+    static std::vector<Run> runs;
+    static std::vector<std::size_t> above, here;   // the runs that end on the row above, and on this one
+    runs.clear();
+    above.clear();
+    for (int r = 0; r < changed.rows; ++r) {
+        const uint8_t* row = changed.tiles.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(columns);
+        here.clear();
+        std::size_t a = 0;   // the runs above lie left to right, as this row's do
+        for (int t = 0; t < columns; ++t) {
+            if (row[t] == 0) continue;
+            int e = t;
+            for (int n = t + 1; n < columns && n - e <= gapTiles + 1; ++n) {
+                if (row[n] != 0) e = n;
+            }
+            while (a < above.size() && runs[above[a]].x1 < t) ++a;
+            if (a < above.size() && runs[above[a]].x0 == t && runs[above[a]].x1 == e) {
+                runs[above[a]].y1 = r;
+                here.push_back(above[a]);
+            } else {
+                runs.push_back(Run{t, e, r, r});
+                here.push_back(runs.size() - 1);
+            }
+            t = e;
+        }
+        std::swap(above, here);
+    }
+    if (static_cast<int>(runs.size()) > mostRects) {
+        if (gapTiles < columns) {
+            mergeTiles(changed, w, h, columns, mostRects, rects);
+            return;
+        }
+        Run box = runs[0];
+        for (const Run& run : runs) {
+            box.x0 = std::min(box.x0, run.x0), box.x1 = std::max(box.x1, run.x1);
+            box.y0 = std::min(box.y0, run.y0), box.y1 = std::max(box.y1, run.y1);
+        }
+        runs.assign(1, box);
+    }
+    for (const Run& run : runs) {
+        const int x0 = run.x0 * tw, y0 = run.y0 * th;
+        const int x1 = std::min(run.x1 * tw + tw, w), y1 = std::min(run.y1 * th + th, h);
+        if (x1 <= x0 || y1 <= y0) continue;
+        rects.push_back(SDL_Rect{static_cast<Sint16>(x0), static_cast<Sint16>(y0), static_cast<Uint16>(x1 - x0),
+                                 static_cast<Uint16>(y1 - y0)});
+    }
+}
+
+void framesLost()
+{
+    present.lost = true;
 }
 
 void closeFramePresent()
@@ -266,6 +419,11 @@ void closeFramePresent()
     if (std::getenv("TARKONYA_FRAME_COUNT") != nullptr && present.directFrames + present.updateRectFrames > 0) {
         std::printf("frames: %lu into the window framebuffer, %lu through SDL_UpdateRect\n", present.directFrames,
                     present.updateRectFrames);
+        std::fflush(stdout);
+    }
+    if (std::getenv("TARKONYA_FRAME_COUNT") != nullptr && present.sentFrames > 0) {
+        std::printf("sent: %llu pixels in %lu rectangles over %lu frames\n", present.sentPixels, present.sentRects,
+                    present.sentFrames);
         std::fflush(stdout);
     }
     if (std::getenv("TARKONYA_FRAME_COUNT") != nullptr && present.waylandFrames + present.waylandDropped > 0) {

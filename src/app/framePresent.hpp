@@ -17,7 +17,13 @@
 // On a Wayland window that framebuffer is itself an OpenGL texture of SDL 3's, costly without a GPU:
 // there, while the window keeps the video surface's size, frames go instead into the game's own
 // Wayland buffers (app/waylandBuffers), unless TARKONYA_WAYLAND_BUFFERS=0.
+//
+// Of a frame only the tiles that changed since what the display holds are sent (the frame record's
+// changed tiles, merged into few rectangles); the whole frame where that is not known: the first,
+// one after another way or surface, after the display lost what it showed (exposed, restored).
 #include <SDL.h>
+#include <vector>
+#include "render/frameBands.hpp"
 
 // The size and pixel layout of a surface, as far as frames drawn on one must fit the other.
 struct FrameShape {
@@ -42,6 +48,13 @@ void openFramePresent(SDL_Surface* videoSurface);
 SDL_Surface* beginFrame(SDL_Surface* videoSurface);
 // Shows the frame drawn since beginFrame on the display.
 void presentFrame(SDL_Surface* videoSurface);
+// Sets rects to rectangles, at most mostRects, that cover the changed tiles of a w x h frame and
+// little else: runs of tiles in a row joined over gaps of up to gapTiles, runs alike in rows one under
+// another joined; each row of tiles in one run where that makes too many, their bounding box where
+// even those are.
+void mergeTiles(const ChangedTiles& changed, int w, int h, int gapTiles, int mostRects, std::vector<SDL_Rect>& rects);
+// The display no longer holds what it was shown (exposed, restored): the next frame goes whole.
+void framesLost();
 // Releases what openFramePresent and beginFrame hold; frames then go through SDL_UpdateRect again.
 // With TARKONYA_FRAME_COUNT set, first prints how many frames took each way.
 void closeFramePresent();

@@ -340,6 +340,12 @@ void routeEvent(const SDL_Event& event)
         // display is gone, nothing could show the game any more.
         if (displayLost()) endWithLostDisplay();
         break;
+    case SDL_VIDEOEXPOSE:
+    case SDL_VIDEORESIZE:
+    case SDL_ACTIVEEVENT:
+        // Uncovered, restored or resized, the window may no longer show the last frames.
+        framesLost();
+        break;
     default:
         break;
     }

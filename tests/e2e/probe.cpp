@@ -2,10 +2,14 @@
 //   e2e_probe version LIBRARY   prints the version an SDL library reports of itself (1.2, 2 or 3)
 //   e2e_probe grab              tries to grab the keyboard and the pointer of $DISPLAY as another
 //                               client would, and prints "keyboard=<result> pointer=<result>"
+//   e2e_probe cover X Y W H MS  maps a window of its own over that rectangle of the screen, above
+//                               every other (override-redirect), for MS milliseconds, then removes it
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -74,12 +78,37 @@ int tryGrabs()
     return 0;
 }
 
+int cover(int x, int y, int w, int h, int ms)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "cannot open the display\n");
+        return 1;
+    }
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = 0x00FF00;   // a colour the game never fills with
+    const Window window = XCreateWindow(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(w),
+                                        static_cast<unsigned>(h), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                        CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(display, window);
+    XSync(display, False);
+    usleep(static_cast<useconds_t>(ms) * 1000);
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "version") == 0) return printVersion(argv[2]);
     if (argc == 2 && std::strcmp(argv[1], "grab") == 0) return tryGrabs();
-    std::fprintf(stderr, "usage: e2e_probe version LIBRARY | e2e_probe grab\n");
+    if (argc == 7 && std::strcmp(argv[1], "cover") == 0) {
+        return cover(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+    }
+    std::fprintf(stderr, "usage: e2e_probe version LIBRARY | e2e_probe grab | e2e_probe cover X Y W H MS\n");
     return 2;
 }

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# What the display shows is what the game drew, though only the tiles that change are sent: on
+# steady screens (menus, settings with a knob dragged, play on the run) and after what makes the
+# display lose what it showed (another window over the game and away, the game minimised and
+# restored, stopped and let go on meanwhile). The game writes the frame it shows on request and
+# stops itself there (TARKONYA_FRAME_PROBE, SIGUSR1), so that the screenshot is of that frame.
+. "$(dirname "$0")/lib.sh"
+e2e_init "$1" "$2" 1024 768
+[ -n "${TARKONYA_E2E_PROBE:-}" ] || fail "TARKONYA_E2E_PROBE names no probe program"
+
+GAME_ENV+=("TARKONYA_FRAME_PROBE=$SCRATCH/drawn.bmp" TARKONYA_FRAME_COUNT=1)
+
+# stopped: whether the game is stopped by a signal.
+stopped() {
+  [ "$(awk '{ print $3 }' "/proc/$GAME_PID/stat" 2>/dev/null)" = T ]
+}
+
+# shows_drawn WHAT: the next frame the game shows is on the whole screen as the game drew it.
+shows_drawn() {
+  rm -f "$SCRATCH/drawn.bmp"
+  kill -USR1 "$GAME_PID"
+  local i
+  for i in $(seq 1 50); do
+    stopped && break
+    sleep 0.1
+  done
+  stopped || fail "$1: the game did not stop at its probed frame"
+  [ -s "$SCRATCH/drawn.bmp" ] || fail "$1: the game wrote no frame"
+  shot "$1"
+  kill -CONT "$GAME_PID"
+  local size differing
+  size=$(im "$SCRATCH/drawn.bmp" -format "%wx%h" info:)
+  [ "$size" = "${SCREEN_W}x${SCREEN_H}" ] || fail "$1: the game drew $size on a ${SCREEN_W}x${SCREEN_H} screen"
+  differing=$(im "$(shot_path "$1")" "$SCRATCH/drawn.bmp" -alpha off -compose Difference -composite \
+    -fill white +opaque black -colorspace Gray "${COUNT[@]}")
+  [ "$differing" -eq 0 ] || fail "$1: $differing pixels on the display differ from the frame the game drew"
+}
+
+# game_window: the game's window, the one xdotool finds by its title.
+game_window() {
+  xdotool search --name '^Tarkonya$' | head -1
+}
+
+start_game
+sleep 1
+shows_drawn "main menu"
+move_pct 50 42   # onto an item, lit
+sleep 0.3
+shows_drawn "an item lit"
+# The frame right after the pointer moved: its new place, drawn after the rest, is sent too.
+xdotool mousemove "$(px 30)" "$(py 30)"
+shows_drawn "the pointer moved"
+
+# Covered in part while the game runs, and while it is stopped (the exposure then waits for it).
+"$TARKONYA_E2E_PROBE" cover 100 100 500 300 300 || fail "the probe could not cover the game"
+sleep 0.3
+shows_drawn "after a window over the game"
+kill -STOP "$GAME_PID"
+"$TARKONYA_E2E_PROBE" cover 0 0 "$SCREEN_W" "$SCREEN_H" 300 || fail "the probe could not cover the game"
+sleep 0.3
+kill -CONT "$GAME_PID"
+sleep 0.3
+shows_drawn "after a window over the stopped game"
+
+# Stopped for a while and let go on.
+kill -STOP "$GAME_PID"
+sleep 1
+kill -CONT "$GAME_PID"
+sleep 0.3
+shows_drawn "after SIGSTOP and SIGCONT"
+
+# Minimised and restored: under a window manager through it, else the window unmapped and mapped.
+window=$(game_window)
+[ -n "$window" ] || fail "no window of the game found"
+if [ -n "$WM_PID" ]; then
+  xdotool windowminimize --sync "$window" || fail "the game's window was not minimised"
+  sleep 0.3
+  xdotool windowactivate --sync "$window" || fail "the game's window was not restored"
+else
+  xdotool windowunmap --sync "$window" || fail "the game's window was not unmapped"
+  sleep 0.3
+  xdotool windowmap --sync "$window" || fail "the game's window was not mapped again"
+fi
+sleep 0.5
+shows_drawn "after minimised and restored"
+
+# The settings, a knob dragged.
+click_pct 50 60
+sleep 0.3
+shows_drawn "settings"
+knob_y=$(py 25)
+move "$(px 40)" "$knob_y"
+xdotool mousedown 1
+move "$(px 60)" "$knob_y"
+shows_drawn "a knob dragged"
+xdotool mouseup 1
+key Escape
+
+# Play on the run, and covered in the middle of it.
+click_pct 50 42
+move_pct 95 5
+sleep 0.5
+xdotool keydown d
+sleep 0.5
+shows_drawn "play on the run"
+"$TARKONYA_E2E_PROBE" cover 200 150 300 200 200 || fail "the probe could not cover the game"
+sleep 0.2
+shows_drawn "play after a window over it"
+xdotool keyup d
+
+# The frames were sent in part, not whole.
+kill "$GAME_PID"
+wait_exit 5
+sent=$(grep '^sent: ' "$SCRATCH/game.out") || fail "the game printed no count of what it sent"
+read -r pixels rects frames < <(sed -E 's/^sent: ([0-9]+) pixels in ([0-9]+) rectangles over ([0-9]+) frames$/\1 \2 \3/' <<<"$sent")
+[ "$frames" -gt 100 ] || fail "only $frames frames were sent: $sent"
+[ "$pixels" -lt $((frames * SCREEN_W * SCREEN_H / 2)) ] || fail "the frames went nearly whole: $sent"
+pass "the display shows what the game drew, steady and after disturbances ($sent)"
