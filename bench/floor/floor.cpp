@@ -2,7 +2,7 @@
 // game's fullscreen mode, and on every tick of the game's timer clears the screen to the background
 // colour and shows it as the game shows its frames on this SDL. Escape or a stop signal (SDL's own
 // SDL_QUIT) ends it with status 0. With TARKONYA_TICK_COUNT set it prints every 50th tick with its
-// time, as the game does for its screens; with TARKONYA_FRAME_COUNT, at exit, which way the frames
+// time and the pixels sent to the display so far, as the game does for its screens; with TARKONYA_FRAME_COUNT, at exit, which way the frames
 // took. bench/wholeGame.sh sets the game against it.
 #include <SDL.h>
 #include <cstdio>
@@ -22,7 +22,7 @@ int main(int, char**)
            !(event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE)) {
         if (event.type != SDL_USEREVENT) continue;
         if (printTicks && ++ticks % 50 == 0) {
-            std::printf("floor tick %u at %u ms\n", ticks, static_cast<unsigned>(SDL_GetTicks()));
+            std::printf("floor tick %u at %u ms, sent %llu pixels\n", ticks, static_cast<unsigned>(SDL_GetTicks()), sentPixels());
             std::fflush(stdout);
         }
         SDL_Surface* const video = display.screen;

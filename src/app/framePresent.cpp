@@ -303,6 +303,7 @@ void sendFrame(SDL_Surface* videoSurface)
         if (present.waylandFrame) {
             showWaylandBuffer();
             ++present.waylandFrames;
+            present.sentPixels += static_cast<unsigned long long>(present.drawn->w) * static_cast<unsigned long long>(present.drawn->h);
         }
         present.waylandFrame = false;
         present.lastWay = FrameWay::Wayland;
@@ -407,6 +408,11 @@ void mergeTiles(const ChangedTiles& changed, int w, int h, int gapTiles, int mos
         rects.push_back(SDL_Rect{static_cast<Sint16>(x0), static_cast<Sint16>(y0), static_cast<Uint16>(x1 - x0),
                                  static_cast<Uint16>(y1 - y0)});
     }
+}
+
+unsigned long long sentPixels()
+{
+    return present.sentPixels;
 }
 
 void framesLost()

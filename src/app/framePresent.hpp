@@ -53,6 +53,8 @@ void presentFrame(SDL_Surface* videoSurface);
 // another joined; each row of tiles in one run where that makes too many, their bounding box where
 // even those are.
 void mergeTiles(const ChangedTiles& changed, int w, int h, int gapTiles, int mostRects, std::vector<SDL_Rect>& rects);
+// How many pixels the display has been sent so far, in parts and whole frames (the benchmarks read it).
+unsigned long long sentPixels();
 // The display no longer holds what it was shown (exposed, restored): the next frame goes whole.
 void framesLost();
 // Releases what openFramePresent and beginFrame hold; frames then go through SDL_UpdateRect again.

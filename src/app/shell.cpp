@@ -252,8 +252,8 @@ int runGame()
         if (printTicks && event.type == SDL_USEREVENT) {
             for (TickCount& count : tickCounts) {
                 if (count.screen != shell.currentScreen || ++count.ticks % 50 != 0) continue;
-                std::printf("%s tick %u at %u ms\n", count.name, static_cast<unsigned>(count.ticks),
-                            static_cast<unsigned>(SDL_GetTicks()));
+                std::printf("%s tick %u at %u ms, sent %llu pixels\n", count.name, static_cast<unsigned>(count.ticks),
+                            static_cast<unsigned>(SDL_GetTicks()), sentPixels());
                 std::fflush(stdout);
             }
         }

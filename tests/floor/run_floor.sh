@@ -14,10 +14,10 @@ for stop in TERM Escape; do
   others=$(count_not_colour frame 40 0 0)
   [ "$others" -eq 0 ] || fail "$others pixels of the screen are not the background"
   for i in $(seq 1 50); do
-    grep -q '^floor tick 50 at [0-9]* ms$' "$SCRATCH/game.out" && break
+    grep -q '^floor tick 50 at [0-9]* ms, sent [0-9]* pixels$' "$SCRATCH/game.out" && break
     sleep 0.1
   done
-  grep -q '^floor tick 50 at [0-9]* ms$' "$SCRATCH/game.out" || fail "no 50th tick within 5 s: $(cat "$SCRATCH/game.out")"
+  grep -q '^floor tick 50 at [0-9]* ms, sent [0-9]* pixels$' "$SCRATCH/game.out" || fail "no 50th tick within 5 s: $(cat "$SCRATCH/game.out")"
   if [ "$stop" = TERM ]; then kill -s TERM "$GAME_PID"; else key Escape; fi
   wait_exit 2
   [ "$EXIT_STATUS" = "0" ] || fail "$stop: exit status $EXIT_STATUS: $(cat "$SCRATCH/game.err")"
