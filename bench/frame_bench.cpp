@@ -13,6 +13,7 @@
 
 #include "app/menuBackdrop.hpp"
 #include "app/shell.hpp"
+#include "ui/screens.hpp"
 #include "base/display.hpp"
 #include "base/tick.hpp"
 #include "benchSupport.hpp"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/shell.hpp"
+#include "ui/screens.hpp"
 #include "game/play.hpp"
 #include "game/score.hpp"
 #include "persist/leaderboard.hpp"

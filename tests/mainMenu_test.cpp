@@ -35,17 +35,17 @@ protected:
 
 }  // namespace
 
-TEST_F(MainMenu, DrawsTheTitleThenSixItems)
+TEST_F(MainMenu, DrawsTheTitleThenItsItems)
 {
     drawMainMenu();
-    const char16_t* items[] = {u"Indítás", u"Betöltés", u"Beállítások", u"Ranglista", u"Leírás", u"Kilépés"};
-    ASSERT_EQ(drawn.size(), 7u);
+    const std::size_t items = std::size(mainMenuItems);
+    ASSERT_EQ(drawn.size(), items + 1);
     EXPECT_EQ(drawn[0].s, u"Tarkonya");
     EXPECT_EQ(drawn[0].x, 50);
     EXPECT_EQ(drawn[0].y, 20);
     EXPECT_EQ(drawn[0].slot, FontSlot::Title);
-    for (int k = 0; k < 6; ++k) {
-        EXPECT_EQ(drawn[k + 1].s, items[k]);
+    for (std::size_t k = 0; k < items; ++k) {
+        EXPECT_EQ(drawn[k + 1].s, mainMenuItems[k].text);
         EXPECT_EQ(drawn[k + 1].x, mainMenuItems[k].target.cx);
         EXPECT_EQ(drawn[k + 1].y, mainMenuItems[k].target.cy);
     }

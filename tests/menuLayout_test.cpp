@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <span>
+#include <string>
 
 #include "ui/helpScreen.hpp"
 #include "ui/mainMenu.hpp"
@@ -13,6 +14,7 @@
 namespace {
 
 struct Place {
+    const char16_t* text;
     int cx, cy, hw, hh;
 };
 
@@ -22,6 +24,7 @@ void expectTargets(std::span<const MenuItem> items, std::span<const Place> place
     for (std::size_t k = 0; k < items.size(); ++k) {
         const ClickTarget& t = items[k].target;
         const Place& p = places[k];
+        EXPECT_EQ(std::u16string(items[k].text), std::u16string(p.text)) << menu << " " << k;
         EXPECT_EQ(t.cx, p.cx) << menu << " " << k;
         EXPECT_EQ(t.cy, p.cy) << menu << " " << k;
         EXPECT_EQ(t.hw, p.hw) << menu << " " << k;
@@ -34,10 +37,12 @@ void expectTargets(std::span<const MenuItem> items, std::span<const Place> place
 TEST(MenuLayout, ItemsAndSlidersLieWhereTheGameMeansThem)
 {
     // Items 9 % apart, each 30 % wide and 8 % high.
-    const Place mainMenu[] = {{50, 42, 15, 4}, {50, 51, 15, 4}, {50, 60, 15, 4},
-                              {50, 69, 15, 4}, {50, 78, 15, 4}, {50, 87, 15, 4}};
-    const Place pause[] = {{50, 37, 15, 4}, {50, 46, 15, 4}, {50, 55, 15, 4}, {50, 64, 15, 4}};
-    const Place back[] = {{50, 87, 15, 4}};
+    const Place mainMenu[] = {{u"Indítás", 50, 42, 15, 4},     {u"Betöltés", 50, 51, 15, 4},
+                              {u"Beállítások", 50, 60, 15, 4}, {u"Ranglista", 50, 69, 15, 4},
+                              {u"Leírás", 50, 78, 15, 4},      {u"Kilépés", 50, 87, 15, 4}};
+    const Place pause[] = {{u"Játék folytatása", 50, 37, 15, 4}, {u"Pálya elmentése", 50, 46, 15, 4},
+                           {u"Mentés betöltése", 50, 55, 15, 4}, {u"Kilépés a főmenübe", 50, 64, 15, 4}};
+    const Place back[] = {{u"Visszalépés", 50, 87, 15, 4}};
     expectTargets(mainMenuItems, mainMenu, "main");
     expectTargets(pauseMenuItems, pause, "pause");
     expectTargets({&backButton, 1}, back, "back");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/shell.hpp"
+#include "ui/screens.hpp"
 #include "game/mobiles.hpp"
 #include "game/play.hpp"
 #include "game/player.hpp"

@@ -1,10 +1,13 @@
 #pragma once
 // The program's shell: start-up, the event loop with its tick, the screen flow and teardown.
 #include <SDL.h>
-#include "ui/screens.hpp"
+
+// The screen list and the event list (ui/screens.hpp): what uses their values includes them.
+enum class ScreenId : int;
+enum class ScreenEvent : int;
 
 struct Shell {
-    ScreenId currentScreen = ScreenId::MainMenu;   // assigned only by the transition table
+    ScreenId currentScreen{};                      // MainMenu (0) at start; assigned only by the transition table
     Uint8* keyState = nullptr;                     // the platform's keyboard state array
     bool leftHeld = false;
     bool rightHeld = false;
