@@ -306,6 +306,11 @@ run_system() {
   cp "$DEB" "$run/tarkonya.deb"
   [ -x "$BUILD/e2e_probe" ] || fail "no e2e_probe in $BUILD: build the tests first"
   cp "$BUILD/e2e_probe" "$run/e2e_probe"
+  # The sanitized game and its copy with a planted leak, for the Wayland tests (skipped without them).
+  local sanitized
+  for sanitized in tarkonya_san tarkonya_san_leak; do
+    [ -x "$BUILD/$sanitized" ] && cp "$BUILD/$sanitized" "$run/$sanitized"
+  done
   local tasks="$*"
   [ "${1:-}" = -- ] || log "testing in $suite: $tasks"
   local status=0

@@ -28,6 +28,9 @@ install -m 644 "$RUN/tarkonya.deb" "$root/tmp/tarkonya.deb"
 # The end-to-end tests' probe, built on the host like the game (built from source, it would
 # exist only where the system has a compiler).
 install -m 755 "$RUN/e2e_probe" "$root/usr/local/bin/tarkonya-e2e-probe"
+for sanitized in tarkonya_san tarkonya_san_leak; do
+  [ -f "$RUN/$sanitized" ] && install -m 755 "$RUN/$sanitized" "$root/usr/local/bin/${sanitized//_/-}"
+done
 
 status=0
 env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 HOME=/root \

@@ -33,4 +33,5 @@ run=(bash "$src/tests/distro/player.sh" "$src" "$@")
 runuser -u player -- env -i HOME=/home/player USER=player LOGNAME=player SHELL=/bin/bash LANG=C.UTF-8 \
   PATH=/usr/local/bin:/usr/bin:/bin:/usr/games XDG_RUNTIME_DIR="/run/user/$(id -u player)" \
   TARKONYA_E2E_PROBE=/usr/local/bin/tarkonya-e2e-probe \
+  TARKONYA_SANITIZED_GAME=/usr/local/bin/tarkonya-san TARKONYA_LEAKY_GAME=/usr/local/bin/tarkonya-san-leak \
   "${run[@]}"
