@@ -517,15 +517,16 @@ TEST(Shell, MenuFramesPaintedOverTheLastShowWhatTheirScreensDrawAtOnce)
         enum { Move, Click, Press, Release, Escape } action;
         int ticks;
     };
+    const int densityY = sliderPlace(2).lineY * 8;   // the particle density's line
     const Step steps[] = {
         {"the main menu", 100, 100, Step::Move, 3},
         {"onto an item", 500, itemY(2), Step::Move, 2},
         {"onto another", 500, itemY(0), Step::Move, 2},
         {"the settings", 500, itemY(2), Step::Click, 3},
-        {"a knob held", 500, 408, Step::Press, 1},
-        {"and dragged", 700, 408, Step::Move, 3},
-        {"and let go", 700, 408, Step::Release, 2},
-        {"back", 700, 408, Step::Escape, 2},
+        {"a knob held", 500, densityY, Step::Press, 1},
+        {"and dragged", 700, densityY, Step::Move, 3},
+        {"and let go", 700, densityY, Step::Release, 2},
+        {"back", 700, densityY, Step::Escape, 2},
         {"the help", 500, itemY(4), Step::Click, 2},
         {"back again", 500, itemY(4), Step::Escape, 2},
         {"the leaderboard", 500, itemY(3), Step::Click, 2},
