@@ -6,10 +6,15 @@
 #   distro.sh package BUILD_DIR SOURCE_ROOT        the .deb of the build tree, BUILD_DIR/distro/tarkonya.deb
 #   distro.sh system SUITE BUILD_DIR SOURCE_ROOT   makes or refreshes the cached system of SUITE
 #   distro.sh source SUITE BUILD_DIR SOURCE_ROOT   builds the game and its tests from source in a
-#                                                  throw-away copy and runs the unit tests (trixie)
+#                                                  throw-away copy and runs the unit tests (by hand,
+#                                                  with TARKONYA_DISTRO_TASKS="unit ...")
 #   distro.sh run SUITE BUILD_DIR SOURCE_ROOT      installs the .deb into a throw-away copy and tests
 #   distro.sh shell SUITE BUILD_DIR SOURCE_ROOT COMMAND...   the same copy, COMMAND as the player
 #                                                  there instead of the tests (for looking into a failure)
+#   distro.sh readme SUITE BUILD_DIR SOURCE_ROOT   the README's commands in a throw-away copy of a bare
+#                                                  system (git, make, sudo and a display), as a developer
+#                                                  with sudo: clone, make run, make test, make package,
+#                                                  apt install, lintian, the installed game
 #
 # Each step does the ones before it when they are missing, so `run` alone is enough. A step that
 # cannot run here prints one line "SKIP: <reason>" and exits 77.
@@ -57,7 +62,7 @@ suite_tasks() {
     return
   fi
   case $1 in
-    trixie) echo "unit e2e" ;;
+    trixie) echo "e2e" ;;
     sid) echo "e2e wayland" ;;
     *) fail "unknown system '$1' (trixie or sid)" ;;
   esac
@@ -150,12 +155,26 @@ stop_namespaces() {
   NS_PID=""
 }
 
-# mmdebstrap_args SUITE TARGET: the whole recipe of a system; its hash is the cache key.
+# The README's case: a bare system as the README starts from (git and make installed), sudo, an X
+# server standing in for the desktop's display, and the developer, a user in the group sudo who
+# may use it without a password (nobody is there to type one). Its name is SUITE-readme.
+README_PACKAGES=(git make sudo ca-certificates passwd xvfb xauth)
+DEVELOPER=developer
+
+# mmdebstrap_args SYSTEM TARGET: the whole recipe of a system; its hash is the cache key.
 # The font cache is made once more at the end, as the last font package's trigger would on an
 # installed system: packages that write into font folders after the first run leave it stale, and
 # openbox would then spend the first test's start-up making a cache of its own.
 mmdebstrap_args() {
   local packages
+  if [[ $1 == *-readme ]]; then
+    packages=$(printf '%s\n' "${README_PACKAGES[@]}" | paste -sd, -)
+    printf '%s\n' --variant=apt --aptopt='Acquire::Check-Valid-Until "false"' --include="$packages" \
+      --customize-hook="chroot \"\$1\" useradd --create-home --uid $PLAYER_UID --user-group --groups sudo --shell /bin/bash $DEVELOPER" \
+      --customize-hook="echo '$DEVELOPER ALL=(ALL:ALL) NOPASSWD: ALL' >\"\$1/etc/sudoers.d/$DEVELOPER\" && chmod 440 \"\$1/etc/sudoers.d/$DEVELOPER\"" \
+      "${1%-readme}" "$2" "$(mirror)"
+    return
+  fi
   packages=$(suite_packages "$1" | paste -sd, -)
   # sid's Release file can be past its Valid-Until.
   printf '%s\n' --variant=apt --aptopt='Acquire::Check-Valid-Until "false"' --include="$packages" \
@@ -213,7 +232,7 @@ ensure_system() {
   fi
   command -v mmdebstrap >/dev/null || skip "no mmdebstrap to make the $suite system (apt-get install mmdebstrap)"
   local url
-  url="$(mirror)/dists/$suite/InRelease"
+  url="$(mirror)/dists/${suite%-readme}/InRelease"
   if ! /usr/lib/apt/apt-helper download-file "$url" "$CACHE/$suite.InRelease" >/dev/null 2>&1; then
     rm -f "$CACHE/$suite.InRelease"
     # Old but of the current recipe: better than nothing while the archive is away.
@@ -320,7 +339,27 @@ run_system() {
   return $status
 }
 
-[ $# -ge 1 ] || fail "usage: distro.sh package|system|run [SUITE] BUILD_DIR SOURCE_ROOT"
+# run_readme SUITE: the README's case in a throw-away overlay over the cached bare system. It reaches
+# the archive, so it keeps the host's network; its X servers pick free displays as any would.
+run_readme() {
+  local suite=$1 system="$1-readme"
+  mkdir -p "$CACHE/runs"
+  RUN_DIR=$(mktemp -d "$CACHE/runs/$system.XXXXXX")
+  local run=$RUN_DIR
+  if [ "${TARKONYA_DISTRO_KEEP:-0}" = 1 ]; then
+    trap 'echo "run directory kept: $RUN_DIR"' EXIT
+  else
+    trap 'remove_tree "$RUN_DIR"' EXIT
+  fi
+  mkdir -p "$run/upper" "$run/work" "$run/root"
+  copy_source "$run/source"
+  local when
+  when=$(git -C "$SOURCE_ROOT" log -1 --format=%ct 2>/dev/null) || when=$(date +%s)
+  log "the README's commands in $suite as $DEVELOPER"
+  RUN=$run LOWER="$CACHE/$system" PLAYER_UID=$PLAYER_UID in_namespaces --mount bash "$HERE/enter.sh" readme "$suite" "$when"
+}
+
+[ $# -ge 1 ] || fail "usage: distro.sh package|system|source|run|shell|readme [SUITE] BUILD_DIR SOURCE_ROOT"
 command=$1
 shift
 case $command in
@@ -357,6 +396,16 @@ case $command in
         ;;
       shell) run_system "$SUITE" -- "$@" ;;
     esac
+    ;;
+  readme)
+    [ $# -eq 3 ] || fail "usage: distro.sh readme SUITE BUILD_DIR SOURCE_ROOT"
+    SUITE=$1; BUILD=$(realpath "$2"); SOURCE_ROOT=$(realpath "$3")
+    suite_tasks "$SUITE" >/dev/null
+    check_host
+    lock "$SUITE-readme"
+    remove_stale "$SUITE-readme"
+    ensure_system "$SUITE-readme"
+    run_readme "$SUITE"
     ;;
   *) fail "unknown step '$command'" ;;
 esac

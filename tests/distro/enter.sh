@@ -2,7 +2,8 @@
 # The first process of a run's private mount, process and network namespaces (see distro.sh): the
 # cached system as an overlay, with /proc, /sys, /dev and fresh /tmp, /run and /dev/shm, the checkout
 # and the .deb copied in, then inside.sh in it. Every mount and process ends with this one.
-# Environment: RUN (the run's directory), LOWER (the cached system), PLAYER_UID. Arguments: the tasks.
+# Environment: RUN (the run's directory), LOWER (the cached system), PLAYER_UID. Arguments: the tasks,
+# or "readme RELEASE COMMIT_TIME" for the README's case (readme.sh; the network is the host's there).
 set -euo pipefail
 root=$RUN/root
 src=/home/player/tarkonya
@@ -22,6 +23,16 @@ install -d -o "$PLAYER_UID" -g "$PLAYER_UID" -m 700 "$root/run/user/$PLAYER_UID"
 # A loopback device, as every system has (nothing else is reachable).
 ip link set lo up 2>/dev/null || true
 
+if [ "${1:-}" = readme ]; then
+  src=/srv/tarkonya
+  cp -a "$RUN/source" "$root$src"
+  # The README's commands reach the Debian archive through the host's network.
+  cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+  status=0
+  env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 HOME=/root \
+    chroot "$root" /bin/bash "$src/tests/distro/readme.sh" "$src" "$3" "$2" || status=$?
+  exit $status
+fi
 cp -a "$RUN/source" "$root$src"
 chown -R "$PLAYER_UID:$PLAYER_UID" "$root$src"
 install -m 644 "$RUN/tarkonya.deb" "$root/tmp/tarkonya.deb"
