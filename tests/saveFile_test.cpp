@@ -456,7 +456,16 @@ TEST_F(SaveSlotsTest, NewGameAndLoadDrawTheStreamAsItHasAlwaysBeen)
 
     ASSERT_TRUE(saveGame(settings));
     const std::string bytes = fileBytes(slotPath(0));
-    EXPECT_EQ(textHash(bytes.substr(bytes.find(','))), 17419247512857639254ull);   // all but the time stamp
+    // The header as the game reads it, and the cells after it, byte for byte (taken from the file
+    // while it still hashed whole, all but its time stamp, as it always had).
+    SaveHeader header;
+    std::size_t headerLength = 0;
+    ASSERT_TRUE(parseSaveHeader(bytes, header, headerLength));
+    for (const Setting& s : settingTable) EXPECT_EQ(header.settings.*s.field, settings.*s.field) << s.name;
+    EXPECT_EQ(header.playerX10, 1500);
+    EXPECT_EQ(header.playerY10, 1050);
+    EXPECT_EQ(header.score, 10);
+    EXPECT_EQ(textHash(bytes.substr(headerLength)), 8839606855000968594ull);
 
     // Loaded over a game of another size, then over one of its own size, whose table keeps its block.
     startGame(60, 50);

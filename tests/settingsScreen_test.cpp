@@ -146,27 +146,33 @@ TEST_F(SettingsDraw, PressThatOpensTheScreenDoesNotMoveASlider)
         }
         routeEvent(e);
     };
-    // "Beállítások" lies in the gravity slider's band.
+    // "Beállítások" lies in a slider's band.
     const int itemY = mainMenuItems[2].target.cy * 8;
-    ASSERT_TRUE(std::abs(itemY - sliderPlace(3).lineY * 8) < sliderPlace(3).band.hh * 8);
+    int held = -1;
+    for (int j = 0; j < settingCount; ++j)
+        if (std::abs(itemY - sliderPlace(j).lineY * 8) < sliderPlace(j).band.hh * 8) held = j;
+    ASSERT_NE(held, -1);
+    const int32_t GameSettings::*field = settingTable[held].field;
+    const int32_t fallback = GameSettings{}.*field;
     send(SDL_MOUSEMOTION, 500, itemY);
     send(SDL_MOUSEBUTTONDOWN);
     ASSERT_EQ(shell.currentScreen, ScreenId::SettingsMenu);
     send(SDL_USEREVENT);
     send(SDL_USEREVENT);
-    EXPECT_EQ(gameSettings.gravity, 450);
+    EXPECT_EQ(gameSettings.*field, fallback);
     send(SDL_MOUSEBUTTONUP);
     send(SDL_MOUSEBUTTONDOWN);
     send(SDL_USEREVENT);
-    EXPECT_EQ(gameSettings.gravity, 475);   // 150 + 200 * 650 / 400
+    EXPECT_EQ(gameSettings.*field, sliderValueAt(held, 500, 1000));   // the middle of its range
+    EXPECT_NE(gameSettings.*field, fallback);
     send(SDL_MOUSEMOTION, 100, itemY);
     send(SDL_USEREVENT);
-    EXPECT_EQ(gameSettings.gravity, 150);
+    EXPECT_EQ(gameSettings.*field, settingTable[held].min);
     // Once released, the pointer passing over a band drags nothing.
     send(SDL_MOUSEBUTTONUP);
     send(SDL_MOUSEMOTION, 500, itemY);
     send(SDL_USEREVENT);
-    EXPECT_EQ(gameSettings.gravity, 150);
+    EXPECT_EQ(gameSettings.*field, settingTable[held].min);
     shell.currentScreen = ScreenId::MainMenu;
     gameSettings = GameSettings{};
 }
