@@ -60,7 +60,7 @@ TEST(WaylandBuffers, TheNextFrameGoesIntoTheFirstBufferTheCompositorReleased)
 TEST(WaylandBuffers, WithoutACompositorNothingOpensAndNoFrameGoesThisWay)
 {
     // The unit tests run on SDL's dummy driver: no Wayland display, and no buffer to draw into.
-    EXPECT_FALSE(openWaylandBuffers(nullptr, nullptr, 1920, 1080, 1));
+    EXPECT_FALSE(openWaylandBuffers(nullptr, nullptr, 1920, 1080, 1, true));
     int pitch = -1;
     EXPECT_EQ(nextWaylandBuffer(pitch), nullptr);
     EXPECT_EQ(pitch, -1);

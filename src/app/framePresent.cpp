@@ -36,6 +36,13 @@ struct Sdl2Surface {
 struct Sdl2Rect {
     int x, y, w, h;
 };
+struct Sdl2DisplayMode {
+    Uint32 format;
+    int w;
+    int h;
+    int refreshRate;
+    void* driverData;
+};
 struct Sdl2RendererInfo {
     const char* name;
     Uint32 flags;
@@ -68,6 +75,12 @@ struct FramePresent {
     void* waylandDisplay = nullptr;
     void* waylandSurface = nullptr;
     uint32_t shmFormat = 0;
+    int (*getWindowDisplayIndex)(void*) = nullptr;
+    int (*getDesktopDisplayMode)(int, Sdl2DisplayMode*) = nullptr;
+    ChangedTiles pending;           // the tiles changed since the frame the compositor shows
+    bool pendingAny = false;        // pending holds some
+    bool pendingWhole = false;      // or what changed is not known
+    std::vector<BufferRect> bufferRects;
     bool wayland = false;   // those buffers are open: frames go into them
     SDL_Surface* waylandWrappers[waylandWrapperCount] = {};   // SDL 1.2 surfaces over those buffers
     bool waylandFrame = false;   // this frame is drawn into one of them
@@ -148,6 +161,8 @@ void openWayland(SDL_Surface* videoSurface)
     const SDL_PixelFormat& v = *videoSurface->format;
     const int64_t format = v.BytesPerPixel == 4 ? shmFormatFor(v.Rmask, v.Gmask, v.Bmask) : -1;
     if (format < 0) return;
+    resolve(present.getWindowDisplayIndex, "SDL_GetWindowDisplayIndex");
+    resolve(present.getDesktopDisplayMode, "SDL_GetDesktopDisplayMode");
     present.waylandWindow = true;
     present.waylandDisplay = display;
     present.waylandSurface = surface;
@@ -193,8 +208,15 @@ SDL_Surface* beginWaylandFrame(SDL_Surface* videoSurface)
         return nullptr;
     }
     if (!present.wayland) {
+        // A window at the display's own size is shown unscaled: a sub-surface over it shows the same.
+        bool unscaled = false;
+        Sdl2DisplayMode mode{};
+        if (present.getWindowDisplayIndex != nullptr && present.getDesktopDisplayMode != nullptr) {
+            const int index = present.getWindowDisplayIndex(present.window);
+            unscaled = index >= 0 && present.getDesktopDisplayMode(index, &mode) == 0 && mode.w == windowW && mode.h == windowH;
+        }
         present.wayland = openWaylandBuffers(present.waylandDisplay, present.waylandSurface, videoSurface->w,
-                                             videoSurface->h, present.shmFormat);
+                                             videoSurface->h, present.shmFormat, unscaled);
         // A compositor that lacks the format or refuses the buffers is not asked again.
         if (!present.wayland) {
             present.waylandWindow = false;
@@ -300,13 +322,45 @@ void sendFrame(SDL_Surface* videoSurface)
     finishFills();   // the display reads the frame from another process
     const bool known = takeChangedTiles(present.drawn, present.changed);
     if (present.wayland) {
-        if (present.waylandFrame) {
-            showWaylandBuffer();
-            ++present.waylandFrames;
-            present.sentPixels += static_cast<unsigned long long>(present.drawn->w) * static_cast<unsigned long long>(present.drawn->h);
+        // The compositor shows the last frame committed: the frames since add what they changed.
+        if (!known || present.lost || present.lastWay != FrameWay::Wayland) {
+            present.pendingWhole = true;
+        } else if (!present.pendingAny) {
+            present.pending = present.changed;
+            present.pendingAny = true;
+        } else if (present.pending.columns == present.changed.columns && present.pending.rows == present.changed.rows) {
+            for (std::size_t i = 0; i < present.pending.tiles.size(); ++i) present.pending.tiles[i] |= present.changed.tiles[i];
+        } else {
+            present.pendingWhole = true;
         }
-        present.waylandFrame = false;
         present.lastWay = FrameWay::Wayland;
+        present.lost = false;
+        if (!present.waylandFrame) return;
+        present.waylandFrame = false;
+        ++present.waylandFrames;
+        ++present.sentFrames;
+        const int w = present.drawn->w, h = present.drawn->h;
+        if (present.pendingWhole) {
+            showWaylandBuffer();
+            present.sentPixels += static_cast<unsigned long long>(w) * static_cast<unsigned long long>(h);
+            ++present.sentRects;
+        } else {
+            mergeTiles(present.pending, w, h, gapTilesJoined, mostRectsSent, present.rects);
+            present.sentRects += present.rects.size();
+            present.bufferRects.clear();
+            for (const SDL_Rect& r : present.rects) {
+                present.bufferRects.push_back(BufferRect{r.x, r.y, r.w, r.h});
+                present.sentPixels += static_cast<unsigned long long>(r.w) * r.h;
+            }
+            // Nothing changed: nothing is committed, the compositor's frame stays.
+            if (present.bufferRects.empty()) {
+                keepWaylandBuffer();
+            } else {
+                showWaylandBuffer(present.bufferRects.data(), static_cast<int>(present.bufferRects.size()));
+            }
+        }
+        present.pendingAny = false;
+        present.pendingWhole = false;
         return;
     }
     if (videoSurface == nullptr) return;

@@ -29,8 +29,20 @@ constexpr uint32_t surfaceAttach = 1;
 constexpr uint32_t surfaceDamage = 2;
 constexpr uint32_t surfaceCommit = 6;
 constexpr uint32_t surfaceDamageBuffer = 9;   // from wl_surface version 4
+constexpr uint32_t surfaceDestroy = 0;
+constexpr uint32_t surfaceSetOpaqueRegion = 4;
+constexpr uint32_t surfaceSetInputRegion = 5;
+constexpr uint32_t compositorCreateSurface = 0;
+constexpr uint32_t compositorCreateRegion = 1;
+constexpr uint32_t regionDestroy = 0;
+constexpr uint32_t regionAdd = 1;
+constexpr uint32_t subcompositorDestroy = 0;
+constexpr uint32_t subcompositorGetSubsurface = 1;
+constexpr uint32_t subsurfaceDestroy = 0;
+constexpr uint32_t subsurfaceSetDesync = 5;
 
 constexpr int bufferCount = 3;   // one shown, one the compositor may still read, one to draw
+constexpr int underBuffer = bufferCount;   // SDL's surface's own, beneath the sub-surface
 
 struct WaylandBuffers {
     void* library = nullptr;
@@ -50,6 +62,11 @@ struct WaylandBuffers {
     const WlInterface* shmInterface = nullptr;
     const WlInterface* poolInterface = nullptr;
     const WlInterface* bufferInterface = nullptr;
+    const WlInterface* compositorInterface = nullptr;
+    const WlInterface* subcompositorInterface = nullptr;
+    const WlInterface* subsurfaceInterface = nullptr;
+    const WlInterface* surfaceInterface = nullptr;
+    const WlInterface* regionInterface = nullptr;
 
     void* display = nullptr;
     void* surface = nullptr;
@@ -57,6 +74,12 @@ struct WaylandBuffers {
     Proxy* registry = nullptr;
     Proxy* shm = nullptr;
     uint32_t shmName = 0;
+    uint32_t compositorName = 0, compositorVersion = 0, subcompositorName = 0;
+    Proxy* compositor = nullptr;
+    Proxy* subcompositor = nullptr;
+    Proxy* child = nullptr;        // the sub-surface's wl_surface, where the frames go
+    Proxy* subsurface = nullptr;
+    bool underShown = false;       // SDL's surface has been given its buffer and committed
     bool formatOffered = false;
     uint32_t format = 0;
     int w = 0;
@@ -64,8 +87,8 @@ struct WaylandBuffers {
     int pitch = 0;
     void* memory = nullptr;
     size_t size = 0;
-    Proxy* buffers[bufferCount] = {};
-    bool held[bufferCount] = {};   // attached and not yet released by the compositor
+    Proxy* buffers[bufferCount + 1] = {};
+    bool held[bufferCount + 1] = {};   // attached and not yet released by the compositor
     int drawn = -1;   // the buffer handed out by nextWaylandBuffer
 };
 WaylandBuffers wl;
@@ -84,9 +107,14 @@ bool resolveData(const T*& target, const char* name)
     return target != nullptr;
 }
 
-void onGlobal(void*, Proxy*, uint32_t name, const char* interface, uint32_t)
+void onGlobal(void*, Proxy*, uint32_t name, const char* interface, uint32_t version)
 {
     if (std::strcmp(interface, "wl_shm") == 0) wl.shmName = name;
+    if (std::strcmp(interface, "wl_compositor") == 0) {
+        wl.compositorName = name;
+        wl.compositorVersion = version;
+    }
+    if (std::strcmp(interface, "wl_subcompositor") == 0) wl.subcompositorName = name;
 }
 void onGlobalRemove(void*, Proxy*, uint32_t) {}
 void (*registryListener[])(void) = {reinterpret_cast<void (*)(void)>(onGlobal), reinterpret_cast<void (*)(void)>(onGlobalRemove)};
@@ -114,7 +142,11 @@ bool resolveAll()
            resolve(wl.queueDestroy, "wl_event_queue_destroy") && resolve(wl.roundtripQueue, "wl_display_roundtrip_queue") &&
            resolve(wl.dispatchQueuePending, "wl_display_dispatch_queue_pending") && resolve(wl.flush, "wl_display_flush") &&
            resolveData(wl.registryInterface, "wl_registry_interface") && resolveData(wl.shmInterface, "wl_shm_interface") &&
-           resolveData(wl.poolInterface, "wl_shm_pool_interface") && resolveData(wl.bufferInterface, "wl_buffer_interface");
+           resolveData(wl.poolInterface, "wl_shm_pool_interface") && resolveData(wl.bufferInterface, "wl_buffer_interface") &&
+           resolveData(wl.compositorInterface, "wl_compositor_interface") &&
+           resolveData(wl.subcompositorInterface, "wl_subcompositor_interface") &&
+           resolveData(wl.subsurfaceInterface, "wl_subsurface_interface") &&
+           resolveData(wl.surfaceInterface, "wl_surface_interface") && resolveData(wl.regionInterface, "wl_region_interface");
 }
 
 // The shared memory of all buffers, one after another, and the buffers in it.
@@ -122,7 +154,7 @@ bool makeBuffers()
 {
     wl.pitch = wl.w * 4;
     const size_t one = static_cast<size_t>(wl.pitch) * static_cast<size_t>(wl.h);
-    wl.size = one * bufferCount;
+    wl.size = one * (bufferCount + 1);
     if (wl.size > INT32_MAX) return false;
     const int fd = memfd_create("tarkonya-frames", MFD_CLOEXEC);
     if (fd < 0) return false;
@@ -141,7 +173,7 @@ bool makeBuffers()
     close(fd);   // the compositor has its own copy once the request is sent
     if (pool == nullptr) return false;
     bool made = true;
-    for (int i = 0; i < bufferCount; ++i) {
+    for (int i = 0; i <= bufferCount; ++i) {
         wl.buffers[i] = wl.marshalFlags(pool, poolCreateBuffer, wl.bufferInterface, wl.proxyVersion(pool), 0, nullptr,
                                         static_cast<int32_t>(one * i), wl.w, wl.h, wl.pitch, wl.format);
         if (wl.buffers[i] == nullptr) {
@@ -153,6 +185,46 @@ bool makeBuffers()
     // The buffers keep the memory; the pool is no longer needed.
     wl.marshalFlags(pool, poolDestroy, nullptr, wl.proxyVersion(pool), marshalDestroy);
     return made;
+}
+
+// A region of the whole buffer, or none, made for one request and destroyed after it.
+void setRegion(uint32_t request, bool whole)
+{
+    Proxy* region = wl.marshalFlags(wl.compositor, compositorCreateRegion, wl.regionInterface, wl.proxyVersion(wl.compositor), 0, nullptr);
+    if (region == nullptr) return;
+    if (whole) wl.marshalFlags(region, regionAdd, nullptr, wl.proxyVersion(region), 0, 0, 0, wl.w, wl.h);
+    wl.marshalFlags(wl.child, request, nullptr, wl.proxyVersion(wl.child), 0, region);
+    wl.marshalFlags(region, regionDestroy, nullptr, wl.proxyVersion(region), marshalDestroy);
+}
+
+// The sub-surface the frames go onto, over all of SDL's surface; without one (no wl_subcompositor)
+// they go onto SDL's surface itself.
+void makeSubsurface()
+{
+    if (wl.compositorName == 0 || wl.subcompositorName == 0) return;
+    const uint32_t version = wl.compositorVersion < 4 ? wl.compositorVersion : 4;
+    wl.compositor = wl.marshalFlags(wl.registry, registryBind, wl.compositorInterface, version, 0, wl.compositorName,
+                                    wl.compositorInterface->name, version, nullptr);
+    wl.subcompositor = wl.marshalFlags(wl.registry, registryBind, wl.subcompositorInterface, 1, 0, wl.subcompositorName,
+                                       wl.subcompositorInterface->name, 1u, nullptr);
+    if (wl.compositor == nullptr || wl.subcompositor == nullptr) return;
+    wl.child = wl.marshalFlags(wl.compositor, compositorCreateSurface, wl.surfaceInterface, version, 0, nullptr);
+    if (wl.child == nullptr) return;
+    wl.subsurface = wl.marshalFlags(wl.subcompositor, subcompositorGetSubsurface, wl.subsurfaceInterface, 1, 0, nullptr,
+                                    wl.child, wl.surface);
+    if (wl.subsurface == nullptr) return;
+    // Its commits show at once, not with SDL's surface's; it hides all of that surface, whose own
+    // damage then shows nothing; the pointer and the keyboard stay on SDL's surface.
+    wl.marshalFlags(wl.subsurface, subsurfaceSetDesync, nullptr, 1, 0);
+    setRegion(surfaceSetOpaqueRegion, true);
+    setRegion(surfaceSetInputRegion, false);
+}
+
+void damage(Proxy* surface, int x, int y, int w, int h)
+{
+    const uint32_t version = wl.proxyVersion(surface);
+    // At a scale of 1, as the buffers are the window's own size in pixels, surface and buffer agree.
+    wl.marshalFlags(surface, version >= 4 ? surfaceDamageBuffer : surfaceDamage, nullptr, version, 0, x, y, w, h);
 }
 
 }  // namespace
@@ -178,7 +250,7 @@ int freeBuffer(const bool* held, int count)
     return -1;
 }
 
-bool openWaylandBuffers(void* display, void* surface, int w, int h, uint32_t format)
+bool openWaylandBuffers(void* display, void* surface, int w, int h, uint32_t format, bool ownSurface)
 {
     closeWaylandBuffers();
     if (display == nullptr || surface == nullptr || !resolveAll()) {
@@ -220,6 +292,7 @@ bool openWaylandBuffers(void* display, void* surface, int w, int h, uint32_t for
         closeWaylandBuffers();
         return false;
     }
+    if (ownSurface) makeSubsurface();
     return true;
 }
 
@@ -236,26 +309,44 @@ void* nextWaylandBuffer(int& pitch)
     return static_cast<char*>(wl.memory) + static_cast<size_t>(wl.pitch) * static_cast<size_t>(wl.h) * static_cast<size_t>(index);
 }
 
-void showWaylandBuffer()
+void showWaylandBuffer(const BufferRect* rects, int count)
 {
     if (wl.drawn < 0) return;
     Proxy* buffer = wl.buffers[wl.drawn];
-    const uint32_t version = wl.proxyVersion(wl.surface);
-    wl.marshalFlags(wl.surface, surfaceAttach, nullptr, version, 0, buffer, 0, 0);
-    if (version >= 4) {
-        wl.marshalFlags(wl.surface, surfaceDamageBuffer, nullptr, version, 0, 0, 0, wl.w, wl.h);
+    Proxy* target = wl.child != nullptr ? wl.child : wl.surface;
+    const uint32_t version = wl.proxyVersion(target);
+    wl.marshalFlags(target, surfaceAttach, nullptr, version, 0, buffer, 0, 0);
+    if (rects == nullptr) {
+        damage(target, 0, 0, wl.w, wl.h);
     } else {
-        wl.marshalFlags(wl.surface, surfaceDamage, nullptr, version, 0, 0, 0, INT32_MAX, INT32_MAX);
+        for (int i = 0; i < count; ++i) damage(target, rects[i].x, rects[i].y, rects[i].w, rects[i].h);
     }
-    wl.marshalFlags(wl.surface, surfaceCommit, nullptr, version, 0);
+    wl.marshalFlags(target, surfaceCommit, nullptr, version, 0);
+    if (target == wl.child && !wl.underShown) {
+        // SDL's surface is given a buffer of its own beneath, and its commit maps the sub-surface.
+        const uint32_t parent = wl.proxyVersion(wl.surface);
+        wl.marshalFlags(wl.surface, surfaceAttach, nullptr, parent, 0, wl.buffers[underBuffer], 0, 0);
+        damage(wl.surface, 0, 0, wl.w, wl.h);
+        wl.marshalFlags(wl.surface, surfaceCommit, nullptr, parent, 0);
+        wl.underShown = true;
+    }
     wl.held[wl.drawn] = true;
     wl.drawn = -1;
     wl.flush(wl.display);
 }
 
+void keepWaylandBuffer()
+{
+    wl.drawn = -1;
+}
+
 void closeWaylandBuffers()
 {
     if (wl.library != nullptr) {
+        if (wl.subsurface != nullptr) wl.marshalFlags(wl.subsurface, subsurfaceDestroy, nullptr, 1, marshalDestroy);
+        if (wl.child != nullptr) wl.marshalFlags(wl.child, surfaceDestroy, nullptr, wl.proxyVersion(wl.child), marshalDestroy);
+        if (wl.subcompositor != nullptr) wl.marshalFlags(wl.subcompositor, subcompositorDestroy, nullptr, 1, marshalDestroy);
+        if (wl.compositor != nullptr) wl.proxyDestroy(wl.compositor);   // wl_compositor has no destructor request
         for (Proxy*& buffer : wl.buffers) {
             if (buffer != nullptr) wl.marshalFlags(buffer, bufferDestroy, nullptr, wl.proxyVersion(buffer), marshalDestroy);
         }

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Native Wayland (sway alone): what the output shows is what the game drew, though each frame damages
+# only the tiles that change, on steady screens and after what makes a compositor show other things
+# (a workspace switch, the output turned off and on, the game stopped and let go on). The game writes
+# the frame it shows on request and stops itself there (TARKONYA_FRAME_PROBE, SIGUSR1), so that the
+# screenshot is of that frame.
+# Usage: test_sway_present.sh GAME SOURCE_ROOT
+. "$(dirname "$0")/lib.sh"
+wl_init "$@"
+need sway grim swaymsg
+if command -v magick >/dev/null 2>&1; then im() { magick "$@"; }; else im() { convert "$@"; }; fi
+command -v magick >/dev/null 2>&1 || command -v convert >/dev/null 2>&1 || skip "no ImageMagick to compare frames"
+start_sway
+start_input
+GAME_ENV=("TARKONYA_FRAME_PROBE=$SCRATCH/drawn.bmp" TARKONYA_FRAME_COUNT=1)
+input move 20 20
+start_game
+sleep 1
+
+stopped() {
+  [ "$(awk '{ print $3 }' "/proc/$GAME_PID/stat" 2>/dev/null)" = T ]
+}
+
+# shows_drawn WHAT: the next frame the game shows is on the whole output as the game drew it.
+shows_drawn() {
+  rm -f "$SCRATCH/drawn.bmp"
+  kill -USR1 "$GAME_PID"
+  local i
+  for i in $(seq 1 50); do
+    stopped && break
+    sleep 0.1
+  done
+  stopped || fail "$1: the game did not stop at its probed frame"
+  [ -s "$SCRATCH/drawn.bmp" ] || fail "$1: the game wrote no frame"
+  # The compositor shows a commit at its next repaint.
+  sleep 0.2
+  shot "$1" || fail "$1: no screenshot"
+  kill -CONT "$GAME_PID"
+  local differing
+  differing=$(im "$SCRATCH/$1.ppm" "$SCRATCH/drawn.bmp" -alpha off -compose Difference -composite \
+    -fill white +opaque black -colorspace Gray -precision 16 -format "%[fx:int(mean*w*h+0.5)]" info:)
+  [ "$differing" -eq 0 ] || fail "$1: $differing pixels on the output differ from the frame the game drew"
+}
+
+shows_drawn "main menu"
+input move "$(px 50)" "$(py 42)"
+shows_drawn "an item lit"
+
+swaymsg -q workspace 2 || fail "no switch to workspace 2"
+sleep 0.5
+swaymsg -q workspace 1 || fail "no switch back to workspace 1"
+sleep 0.3
+shows_drawn "after a workspace switch"
+
+output=$(swaymsg -t get_outputs | python3 -c 'import json, sys; print(json.load(sys.stdin)[0]["name"])')
+swaymsg -q output "$output" power off || fail "the output was not turned off"
+sleep 0.5
+swaymsg -q output "$output" power on || fail "the output was not turned on again"
+sleep 0.5
+shows_drawn "after the output off and on"
+
+kill -STOP "$GAME_PID"
+sleep 1
+kill -CONT "$GAME_PID"
+sleep 0.3
+shows_drawn "after SIGSTOP and SIGCONT"
+
+input click left   # "Indítás"
+input move "$(px 95)" "$(py 5)"
+sleep 0.5
+shows_drawn "play"
+
+stop_game
+sent=$(grep '^sent: ' "$SCRATCH/game.out") || fail "the game printed no count of what it sent"
+read -r pixels frames < <(sed -E 's/^sent: ([0-9]+) pixels in [0-9]+ rectangles over ([0-9]+) frames$/\1 \2/' <<<"$sent")
+grep -q "^frames: [1-9][0-9]* into the game's Wayland buffers" "$SCRATCH/game.out" || fail "no frame went into the game's buffers: $(cat "$SCRATCH/game.out")"
+[ "$pixels" -lt $((frames * SCREEN_W * SCREEN_H / 2)) ] || fail "the frames went nearly whole: $sent"
+pass "the output shows what the game drew, steady and after disturbances ($sent)"
