@@ -24,16 +24,27 @@ configure_file(${packaging}/tarkonya.in ${generated}/tarkonya @ONLY)
 configure_file(${packaging}/${TARKONYA_APP_ID}.metainfo.xml.in ${generated}/${TARKONYA_APP_ID}.metainfo.xml @ONLY)
 configure_file(${packaging}/tarkonya.6.in ${generated}/tarkonya.6 @ONLY)
 
-# Debian's copyright file carries the licence text of LICENSE, body only, in its indented form.
-file(READ ${CMAKE_SOURCE_DIR}/LICENSE license)
-string(REGEX REPLACE "^MIT License\n\nCopyright[^\n]*\n\n" "" license "${license}")
-string(STRIP "${license}" license)
-string(REPLACE "\n\n" "\n.\n" license "${license}")
-string(REPLACE "\n" "\n " TARKONYA_LICENSE_TEXT " ${license}")
-configure_file(${packaging}/copyright.in ${generated}/copyright @ONLY)
+# The Debian package's own documents, debian/copyright and debian/changelog, are installed here
+# for `make package`; a build from the Debian source package leaves them to debhelper.
+option(TARKONYA_DEBIAN_DOCS "Install debian/copyright and debian/changelog (as changelog.Debian.gz)" ON)
+# The package's version is the project's with the Debian revision of debian/changelog's last entry;
+# the two must agree.
+file(STRINGS ${CMAKE_SOURCE_DIR}/debian/changelog debian_entry LIMIT_COUNT 1)
+if(NOT debian_entry MATCHES "^tarkonya \\(([^-)]+)-([^)]+)\\) ")
+  message(FATAL_ERROR "debian/changelog does not start with an entry \"tarkonya (VERSION-REVISION) ...\"")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "debian/changelog's last entry is of version ${CMAKE_MATCH_1}, the project is ${PROJECT_VERSION}")
+endif()
+set(TARKONYA_DEBIAN_REVISION ${CMAKE_MATCH_2})
 
-# The manual page and the changelog are installed compressed, without a time stamp in the gzip header.
-foreach(doc ${generated}/tarkonya.6 ${packaging}/changelog)
+# The manual page and the changelogs are installed compressed, without a time stamp in the gzip header.
+set(docs_to_compress ${generated}/tarkonya.6 ${packaging}/changelog)
+configure_file(${CMAKE_SOURCE_DIR}/debian/changelog ${generated}/changelog.Debian COPYONLY)
+if(TARKONYA_DEBIAN_DOCS)
+  list(APPEND docs_to_compress ${generated}/changelog.Debian)
+endif()
+foreach(doc ${docs_to_compress})
   get_filename_component(name ${doc} NAME)
   add_custom_command(OUTPUT ${generated}/${name}.gz COMMAND gzip -9 -n -c ${doc} > ${generated}/${name}.gz
                      DEPENDS ${doc})
@@ -52,7 +63,10 @@ foreach(size 48 64 128 256)
 endforeach()
 install(FILES ${packaging}/icons/${TARKONYA_APP_ID}.svg DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps)
 install(FILES ${generated}/tarkonya.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${generated}/copyright ${generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(TARKONYA_DEBIAN_DOCS)
+  install(FILES ${CMAKE_SOURCE_DIR}/debian/copyright ${generated}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 
 # `make package`: a .deb of the files above. Its dependencies are worked out from the binary, plus
 # the fonts, which stay in their own package under their own licence. Packaging only copies what
@@ -63,13 +77,15 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarkonya)
 set(CPACK_PACKAGE_VENDOR Dovrenka)
 set(CPACK_PACKAGE_CONTACT "Dovrenka <tarkonya@dovrenka.hu>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "2.5D platform game with a red cube, in Hungarian")
-set(CPACK_PACKAGE_DESCRIPTION [[
-Run and jump a red box over hilly terrain and floating platforms, all
-drawn in perspective as flat-shaded cubes, and collect blue cubes for
-points. Shots and slow motion cost points; red enemy cubes fly straight
-at you through the terrain. Games can be saved to five slots, and
-finished ones go onto a leaderboard. The interface is in Hungarian.]])
+# The summary and the description are debian/control's.
+file(READ ${CMAKE_SOURCE_DIR}/debian/control control)
+if(NOT control MATCHES "\nDescription: ([^\n]+)\n(( [^\n]*\n)+)")
+  message(FATAL_ERROR "debian/control has no Description")
+endif()
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_MATCH_1}")
+string(REGEX REPLACE "(^|\n) " "\\1" description "${CMAKE_MATCH_2}")
+string(STRIP "${description}" CPACK_PACKAGE_DESCRIPTION)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${TARKONYA_DEBIAN_REVISION})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -14,6 +14,8 @@ package_init() {
   trap 'chmod -R u+rwX "$TMP" 2>/dev/null; rm -rf "$TMP"' EXIT
   VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/CMakeCache.txt")
   [ -n "$VERSION" ] || fail "no project version in $BUILD/CMakeCache.txt"
+  # The package's version: the project's with debian/changelog's Debian revision.
+  DEB_VERSION=$(dpkg-parsechangelog -l "$SOURCE_ROOT/debian/changelog" -S Version)
   APP_ID=hu.dovrenka.tarkonya
 }
 

@@ -6,7 +6,7 @@
 package_init "$@"
 # Packed with an ordinary user's umask on Debian 13 and later, which must not reach the package.
 (umask 0002 && bash "$SOURCE_ROOT/packaging/pack.sh" "$BUILD" "$TMP") >"$TMP/cpack.log" 2>&1 || fail "cpack: $(cat "$TMP/cpack.log")"
-deb="$TMP/tarkonya_${VERSION}_amd64.deb"
+deb="$TMP/tarkonya_${DEB_VERSION}_amd64.deb"
 [ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$TMP")"
 
 # Files only (directories aside), with their modes and owners.
@@ -24,6 +24,7 @@ sort -k3 >"$TMP/expected" <<EOF2
 -rw-r--r-- root/root ./usr/share/man/man6/tarkonya.6.gz
 -rw-r--r-- root/root ./usr/share/doc/tarkonya/copyright
 -rw-r--r-- root/root ./usr/share/doc/tarkonya/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/tarkonya/changelog.Debian.gz
 EOF2
 diff -u "$TMP/expected" "$TMP/files" >&2 || fail "the package's files are not the expected ones"
 # Every directory 0755, whatever the umask of whoever packed.
@@ -34,7 +35,7 @@ dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -Ev '^\./(usr/.*)?$' >&2 && fail 
 field() {
   dpkg-deb -f "$deb" "$1"
 }
-[ "$(field Package) $(field Version) $(field Architecture) $(field Section)" = "tarkonya $VERSION amd64 games" ] ||
+[ "$(field Package) $(field Version) $(field Architecture) $(field Section)" = "tarkonya $DEB_VERSION amd64 games" ] ||
   fail "control fields: $(field Package) $(field Version) $(field Architecture) $(field Section)"
 depends=$(field Depends)
 echo "Depends: $depends"
@@ -43,9 +44,21 @@ for dep in fonts-roboto-unhinted libsdl1.2debian libsdl-gfx1.2-5 libsdl-ttf2.0-0
 done
 [ "$(dpkg-parsechangelog -l "$SOURCE_ROOT/packaging/changelog" -S Version)" = "$VERSION" ] ||
   fail "packaging/changelog does not start with version $VERSION"
+[ "${DEB_VERSION%-*}" = "$VERSION" ] || fail "debian/changelog starts with $DEB_VERSION, not $VERSION-REVISION"
 
-# Errors and warnings fail; the remaining informational tags are printed.
-lintian --allow-root --display-info --fail-on error,warning "$deb" >"$TMP/lintian" 2>&1 || fail "lintian: $(cat "$TMP/lintian")"
+# The copyright file is debian/copyright, whose licence text must be LICENSE's, body only, in its
+# indented form.
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/tarkonya/copyright >"$TMP/copyright"
+cmp -s "$TMP/copyright" "$SOURCE_ROOT/debian/copyright" || fail "the packaged copyright is not debian/copyright"
+sed -e '1,/^Copyright/d' "$SOURCE_ROOT/LICENSE" | sed -e '/./,$!d' -e 's/^$/./' -e 's/^/ /' >"$TMP/licence"
+# The stand-alone paragraph "License: Expat" and its text.
+awk 'BEGIN { RS = "" } /^License: Expat\n/ { print }' "$SOURCE_ROOT/debian/copyright" | tail -n +2 >"$TMP/licence.debian"
+diff -u "$TMP/licence" "$TMP/licence.debian" >&2 || fail "debian/copyright's Expat text is not LICENSE's"
+
+# Errors and warnings fail; the remaining informational tags are printed. The first Debian upload
+# closes the bug of its intent to package, which has no number until one is filed.
+lintian --allow-root --display-info --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "$deb" \
+  >"$TMP/lintian" 2>&1 || fail "lintian: $(cat "$TMP/lintian")"
 cat "$TMP/lintian"
 # The program is built hardened as Debian's own are: not even an informational tag about it.
 grep -E 'hardening-' "$TMP/lintian" >&2 && fail "lintian finds the program not hardened"

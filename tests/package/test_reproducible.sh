@@ -11,7 +11,7 @@ pack() {
   shift 2
   (umask "$mask" && env -u SOURCE_DATE_EPOCH "$@" bash "$SOURCE_ROOT/packaging/pack.sh" "$BUILD" "$out") >"$out.log" 2>&1 ||
     fail "cpack: $(cat "$out.log")"
-  echo "$out/tarkonya_${VERSION}_amd64.deb"
+  echo "$out/tarkonya_${DEB_VERSION}_amd64.deb"
 }
 
 # times DEB: the distinct modification times (UTC) of the package's files and directories.
