@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 #include "app/shell.hpp"
 #include "testSupport.hpp"
@@ -146,11 +145,19 @@ TEST_F(SettingsDraw, PressThatOpensTheScreenDoesNotMoveASlider)
         }
         routeEvent(e);
     };
-    // "Beállítások" lies in a slider's band.
-    const int itemY = mainMenuItems[2].target.cy * 8;
+    // A row of "Beállítások" that lies in a slider's band too.
+    const ClickTarget item = mainMenuItems[2].target;
+    int itemY = -1;
     int held = -1;
-    for (int j = 0; j < settingCount; ++j)
-        if (std::abs(itemY - sliderPlace(j).lineY * 8) < sliderPlace(j).band.hh * 8) held = j;
+    for (int y = (item.cy - item.hh) * 8 + 1; y < (item.cy + item.hh) * 8 && held == -1; ++y) {
+        for (int j = 0; j < settingCount; ++j) {
+            const ClickTarget band = sliderPlace(j).band;
+            if (y > (band.cy - band.hh) * 8 && y < (band.cy + band.hh) * 8) {
+                itemY = y;
+                held = j;
+            }
+        }
+    }
     ASSERT_NE(held, -1);
     const int32_t GameSettings::*field = settingTable[held].field;
     const int32_t fallback = GameSettings{}.*field;
