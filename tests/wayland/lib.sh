@@ -1,6 +1,8 @@
 # Shared helpers for the Wayland end-to-end tests: the installed game on a headless compositor of
-# its own (sway, or weston with Xwayland), driven by virtualInput.py on sway and by xdotool through
-# Xwayland, seen through grim or xwd screenshots that pixels.py reads.
+# its own (sway, weston with Xwayland, mutter or KWin), driven by virtualInput.py on sway, by
+# mutterInput.py on mutter and by xdotool through Xwayland, seen through grim or xwd screenshots that
+# pixels.py reads (mutter and KWin headless give none: there the game's frame counts and its client
+# log of the Wayland protocol tell what it showed).
 # Source it from a test script:
 #   . "$(dirname "$0")/lib.sh"; wl_init "$@"; need sway grim; start_sway; start_input; start_game; ...
 # A script that cannot run here prints "SKIP: <reason>" and exits 77.
@@ -20,6 +22,7 @@ wl_init() {
   GAME_PID=""
   COMPOSITOR_PID=""
   INPUT_PID=""
+  BUS_PID=""
   GAME_ENV=()
   command -v python3 >/dev/null || skip "no python3 for the test tools"
   # Only SDL 3 speaks Wayland to a compositor for SDL 1.2; classic SDL and SDL 2 alone stay on X11.
@@ -79,6 +82,7 @@ wl_cleanup() {
   [ -n "$GAME_PID" ] && stop_pid "$GAME_PID"
   [ -n "$INPUT_PID" ] && stop_pid "$INPUT_PID"
   [ -n "$COMPOSITOR_PID" ] && stop_pid "$COMPOSITOR_PID"
+  [ -n "$BUS_PID" ] && stop_pid "$BUS_PID"
   if [ "${KEEP_SCRATCH:-0}" = "1" ]; then
     echo "scratch kept in $SCRATCH"
   else
@@ -142,9 +146,43 @@ start_weston() {
   SHOT_TOOL=xwd
 }
 
-# start_input: the virtual pointer and keyboard, kept for the whole test (sway only).
+# start_session_bus: a D-Bus session bus of the test's own, as a desktop session has (mutter and
+# KWin serve their interfaces there); exports DBUS_SESSION_BUS_ADDRESS.
+start_session_bus() {
+  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$SCRATCH/bus" >/dev/null 2>&1 &
+  BUS_PID=$!
+  local i
+  for i in $(seq 50); do
+    [ -s "$SCRATCH/bus" ] && break
+    sleep 0.1
+  done
+  DBUS_SESSION_BUS_ADDRESS=$(head -1 "$SCRATCH/bus")
+  [ -n "$DBUS_SESSION_BUS_ADDRESS" ] || fail "no session bus"
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
+# start_mutter [OPTION...]: a headless mutter with one virtual monitor of the screen's size (more with
+# OPTION --virtual-monitor WxH) and no X11, on the session bus; exports WAYLAND_DISPLAY.
+start_mutter() {
+  mutter --headless --wayland --no-x11 --virtual-monitor "${SCREEN_W}x${SCREEN_H}" "$@" \
+    --wayland-display=wayland-tarkonya >"$SCRATCH/compositor.log" 2>&1 &
+  COMPOSITOR_PID=$!
+  wait_socket wayland-tarkonya "$SCRATCH/compositor.log"
+  export WAYLAND_DISPLAY=wayland-tarkonya
+}
+
+# start_kwin: a KWin on its virtual output of the screen's size, on the session bus; exports WAYLAND_DISPLAY.
+start_kwin() {
+  kwin_wayland --virtual --width "$SCREEN_W" --height "$SCREEN_H" --no-lockscreen --socket wayland-tarkonya \
+    >"$SCRATCH/compositor.log" 2>&1 &
+  COMPOSITOR_PID=$!
+  wait_socket wayland-tarkonya "$SCRATCH/compositor.log"
+  export WAYLAND_DISPLAY=wayland-tarkonya
+}
+
+# start_input [TOOL]: the pointer and keyboard of virtualInput.py (sway) or of TOOL, kept for the whole test.
 start_input() {
-  coproc INPUT { exec python3 "$WL_DIR/virtualInput.py" "$SCREEN_W" "$SCREEN_H" 2>&1; }
+  coproc INPUT { exec python3 "$WL_DIR/${1:-virtualInput.py}" "$SCREEN_W" "$SCREEN_H" 2>&1; }
   local line
   read -r -t 10 line <&"${INPUT[0]}" || fail "the virtual input did not start"
   [ "$line" = ready ] || fail "the virtual input did not start: $line"
@@ -283,4 +321,57 @@ check_pause() {
   moved=$(differ "$1" "$2")
   [ "$moved" -eq 0 ] || fail "the picture still moves after Escape ($moved pixels changed): not paused"
   [ "$(count "$1" 255 255 255 "$(box_pct 50 37 15 4)")" -gt 200 ] || fail "no pause menu after Escape"
+}
+
+# start_unseen_game: starts the game in its folder with GAME_ENV, where no screenshot can be taken,
+# and waits until it has drawn a second of its menu (TARKONYA_TICK_COUNT in GAME_ENV).
+start_unseen_game() {
+  (cd "$SCRATCH/game" && exec env "${GAME_ENV[@]}" "$GAME") >"$SCRATCH/game.out" 2>"$SCRATCH/game.err" &
+  GAME_PID=$!
+  wait_line "^menu tick 50 " 10 || fail "no second of the menu: $(grep -v '^\[' "$SCRATCH/game.err" | tail -5)"
+}
+
+# wait_line PATTERN SECONDS: waits until the game's output has a line matching PATTERN.
+wait_line() {
+  local i
+  for i in $(seq $(($2 * 10))); do
+    grep -q "$1" "$SCRATCH/game.out" && return 0
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended: $(grep -v '^\[' "$SCRATCH/game.err" | tail -5)"
+    sleep 0.1
+  done
+  return 1
+}
+
+# client_fullscreen: the game's client log (WAYLAND_DEBUG=1) shows the last window SDL made asking
+# for fullscreen and the compositor answering with the screen's size.
+client_fullscreen() {
+  python3 - "$SCRATCH/game.err" "$SCREEN_W" "$SCREEN_H" <<'PY'
+import re, sys
+log, w, h = open(sys.argv[1], errors="replace").read(), sys.argv[2], sys.argv[3]
+made = re.findall(r"-> xdg_surface#\d+\.get_toplevel\(new id xdg_toplevel#(\d+)\)", log)
+if not made:
+    sys.exit("no window made")
+last = log.rindex("get_toplevel(new id xdg_toplevel#%s)" % made[-1])
+asked = log.find("-> xdg_toplevel#%s.set_fullscreen(" % made[-1], last)
+if asked < 0:
+    sys.exit("the last of %d windows never asked for fullscreen" % len(made))
+if not re.search(r"\} xdg_toplevel#%s\.configure\(%s, %s," % (made[-1], w, h), log[asked:]):
+    sys.exit("the compositor never gave the window the screen's size")
+print("windows made: %d, the last fullscreen" % len(made))
+PY
+}
+
+# last_motion: the x coordinate of the last pointer motion the game got (WAYLAND_DEBUG=1).
+last_motion() {
+  grep -o 'wl_pointer#[0-9]*\.motion([0-9]*, [0-9.]*' "$SCRATCH/game.err" | tail -1 | sed 's/.*, //; s/\..*//'
+}
+
+# frames_shown MIN: the game's own Wayland buffers took at least MIN frames, all but a few shown.
+frames_shown() {
+  local frames shown dropped
+  frames=$(sed -n "s/^frames: \([0-9]*\) into the game's Wayland buffers, \([0-9]*\) not shown$/\1 \2/p" "$SCRATCH/game.out")
+  [ -n "$frames" ] || fail "the frames did not go into the game's Wayland buffers: $(grep '^frames' "$SCRATCH/game.out")"
+  read -r shown dropped <<<"$frames"
+  echo "frames: $shown shown from the game's Wayland buffers, $dropped not shown"
+  [ "$shown" -ge "$1" ] && [ $((dropped * 50)) -le "$shown" ] || fail "too few frames shown: $shown shown, $dropped not"
 }
