@@ -17,6 +17,7 @@
 #include "game/score.hpp"
 #include "persist/saveFile.hpp"
 #include "render/camera.hpp"
+#include "render/frameBands.hpp"
 #include "render/particles.hpp"
 #include "ui/pointer.hpp"
 #include "ui/text.hpp"
@@ -189,8 +190,14 @@ int mobileCount()
 
 void playFrame()
 {
-    stepSceneParticles(tickMs);   // the play tick's own order
-    paintPlayScene(display.backgroundColour);
+    // The play tick's own order: the frame's clear recorded, the particles stepped, the scene, the
+    // score and the pointer drawn over it, and the frame painted.
+    SDL_Surface* screen = display.screen;
+    beginFrameBands(screen);
+    paintRectangle(screen, 0, screen->w - 1, 0, screen->h - 1, display.backgroundColour);
+    stepSceneParticles(tickMs);
+    renderWorld();
     drawScore();
     drawPointer(false);
+    paintFrameBands();
 }

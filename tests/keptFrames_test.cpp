@@ -37,9 +37,8 @@ namespace {
 
 using quad_shapes::between;
 
-// The operations a frame is drawn with. The score and the pointer come after the scene.
-enum class OpKind { Rectangle, Face, SmallBox, RowLine, Disc, Ring, Text, Score, Pointer };
-constexpr int bodyKinds = 7;
+// The operations a frame is drawn with.
+enum class OpKind { Rectangle, Face, SmallBox, RowLine, Disc, Ring, GfxBox, Text, Score, Pointer };
 
 struct Op {
     OpKind kind;
@@ -51,7 +50,6 @@ struct Frame {
     Rgba clear;
     bool texts;             // a menu's frame, with texts among its operations
     std::vector<Op> body;   // in order, after the clear
-    std::vector<Op> tail;   // the score and the pointer, drawn last
 };
 
 const char16_t* const texts[] = {u"Indítás", u"Beállítások", u"Ranglista", u"Vissza", u"Pontszámod: 12",
@@ -88,6 +86,11 @@ Op randomOp(OpKind kind, int w, int h)
     case OpKind::Disc:
     case OpKind::Ring:
         op.v[0] = between(-10, w + 10), op.v[1] = between(-10, h + 10), op.v[2] = between(0, w / 4);
+        break;
+    case OpKind::GfxBox:   // the pause menu's, the fade's and the name entry's boxes, and the pointer's
+        op.v[0] = between(-10, w + 10), op.v[1] = between(-10, h + 10), op.v[2] = between(0, w / 3),
+        op.v[3] = between(0, h / 3);
+        op.colour.a = static_cast<Uint8>(between(0, 2) == 0 ? 255 : between(0, 255));
         break;
     case OpKind::Text:
         op.v[0] = between(0, static_cast<int>(std::size(texts)) - 1), op.v[1] = between(-5, 105),
@@ -144,6 +147,10 @@ void draw(SDL_Surface* s, const Op& op)
         paintRing(s, static_cast<Sint16>(op.v[0]), static_cast<Sint16>(op.v[1]), static_cast<Sint16>(op.v[2] / 4),
                   gfxColour(op.colour));
         break;
+    case OpKind::GfxBox:
+        paintBox(s, static_cast<Sint16>(op.v[0]), static_cast<Sint16>(op.v[1]), static_cast<Sint16>(op.v[0] + op.v[2]),
+                 static_cast<Sint16>(op.v[1] + op.v[3]), gfxColour(op.colour));
+        break;
     case OpKind::Text:
         drawText(texts[op.v[0]], op.v[1], op.v[2], static_cast<FontSlot>(op.v[3]));
         break;
@@ -159,10 +166,14 @@ void draw(SDL_Surface* s, const Op& op)
     }
 }
 
-// Texts only on a menu's frames, and few: one that lands on more than the clear paints the frame so far.
+// Texts only on a menu's frames, and few, as there; now and then the score or the pointer, which
+// the game draws last, anywhere in the frame.
 OpKind randomBodyKind(bool texts)
 {
-    return texts && between(0, 20) == 0 ? OpKind::Text : static_cast<OpKind>(between(0, bodyKinds - 2));
+    const int pick = between(0, 99);
+    if (pick < 3) return pick < 2 ? OpKind::Score : OpKind::Pointer;
+    if (texts && pick < 8) return OpKind::Text;
+    return static_cast<OpKind>(between(0, static_cast<int>(OpKind::GfxBox)));
 }
 
 Frame randomFrame(int w, int h, int count, bool texts)
@@ -171,14 +182,14 @@ Frame randomFrame(int w, int h, int count, bool texts)
     f.clear = between(0, 4) == 0 ? randomColour(false) : Rgba{40, 0, 0, 255};
     f.texts = texts;
     for (int n = 0; n < count; ++n) f.body.push_back(randomOp(randomBodyKind(f.texts), w, h));
-    if (between(0, 2) != 0) f.tail.push_back(randomOp(OpKind::Score, w, h));
-    f.tail.push_back(randomOp(OpKind::Pointer, w, h));
+    if (between(0, 2) != 0) f.body.push_back(randomOp(OpKind::Score, w, h));
+    f.body.push_back(randomOp(OpKind::Pointer, w, h));
     return f;
 }
 
 // The next frame of a screen that stays: most often a few operations moved by a pixel, recoloured,
-// replaced, swapped, left out or added, the score and the pointer moved; now and then the same frame
-// again, or another screen altogether.
+// replaced, swapped, left out or added, the pointer moved; now and then the same frame again, or
+// another screen altogether.
 Frame nextFrame(Frame f, int w, int h)
 {
     const int change = between(0, 9);
@@ -207,8 +218,8 @@ Frame nextFrame(Frame f, int w, int h)
             break;
         }
     }
-    for (Op& op : f.tail) {
-        if (between(0, 1) == 0) op = randomOp(op.kind, w, h);
+    if (!f.body.empty() && f.body.back().kind == OpKind::Pointer && between(0, 1) == 0) {
+        f.body.back() = randomOp(OpKind::Pointer, w, h);
     }
     return f;
 }
@@ -246,7 +257,6 @@ void paintFrame(SDL_Surface* s, const Frame& frame, bool kept)
     paintRectangle(s, 0, s->w - 1, 0, s->h - 1, display.backgroundColour);
     for (const Op& op : frame.body) draw(s, op);
     if (kept) paintFrameBands();
-    for (const Op& op : frame.tail) draw(s, op);
 }
 
 // The drawing as the game sets it up: the fonts open, a camera that shows the small boxes at

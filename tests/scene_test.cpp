@@ -531,7 +531,10 @@ TEST(SceneLook, DefaultWorldLooksAsWithSdlGfxFacesAndAWholeClear)
             for (const int bandRows : {0, 4}) {
                 frameBands.bandBytes = bandRows == 0 ? gameBandBytes : bandRows * ours->pitch;
                 SDL_FillRect(ours, nullptr, stale);
-                paintPlayScene(background);
+                beginFrameBands(ours);
+                paintRectangle(ours, 0, ours->w - 1, 0, ours->h - 1, background);
+                renderWorld();
+                paintFrameBands();
                 EXPECT_EQ(frameBands.bufferedBands > 0, apart) << name << " in bands of " << bandRows;
                 EXPECT_EQ(testing_support::differingPixels(ours, reference), 0)
                     << name << " in bands of " << bandRows << (apart ? ", painted apart" : "");

@@ -345,10 +345,9 @@ TEST_F(Text, KeptTextsOverTheClearAreDrawnAsTheirBlitDrawsThem)
 TEST_F(Text, TextsRecordedInAFrameComeOutAsDrawnAtOnceFrameAfterFrame)
 {
     // Frames in turn on a screen that keeps them, recorded over their clear and painted in bands over
-    // the last, each against the same frame drawn at once. A kept text that lands on the clear alone
-    // waits for the bands; one over an earlier paint or a clear of another colour, one too long to
-    // keep, and one that lets go of the kept texts paint the frame so far first, and what follows is
-    // painted at once over it.
+    // the last, each against the same frame drawn at once. Every text waits for the bands: a kept text
+    // that lands on the clear alone is copied from its blend, one over an earlier paint or a clear of
+    // another colour, one too long to keep, and one that lets go of the kept texts are blitted there.
     struct Item {
         const char16_t* s;   // a text, or a rectangle over the columns and rows below if null
         int x, y;            // % of the screen; a rectangle's left and top in pixels
@@ -357,7 +356,7 @@ TEST_F(Text, TextsRecordedInAFrameComeOutAsDrawnAtOnceFrameAfterFrame)
     struct Case {
         const char* what;
         std::vector<Item> items;
-        bool allRecorded;   // whether the whole frame waits for the bands
+        bool allFromBlend;  // whether every text lands on the clear alone
         bool anew;          // whether the kept texts are let go of first
         bool otherClear = false;   // whether the frame is cleared in another colour than the background
     };
@@ -415,8 +414,11 @@ TEST_F(Text, TextsRecordedInAFrameComeOutAsDrawnAtOnceFrameAfterFrame)
         draw(c, atOnce);
         beginFrameBands(surface_);
         paintRectangle(surface_, 0, surface_->w - 1, 0, surface_->h - 1, clear);
+        const std::size_t blendDraws = text.drawsFromBlend;
         draw(c, surface_);
-        EXPECT_EQ(frameBands.surface == surface_, c.allRecorded);
+        EXPECT_EQ(frameBands.surface, surface_);   // nothing painted the frame early
+        const auto texts = std::count_if(c.items.begin(), c.items.end(), [](const Item& item) { return item.s != nullptr; });
+        if (c.allFromBlend) EXPECT_EQ(text.drawsFromBlend - blendDraws, static_cast<std::size_t>(texts));
         paintFrameBands();
         EXPECT_EQ(testing_support::differingPixels(surface_, atOnce), 0);
     }

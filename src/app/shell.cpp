@@ -320,14 +320,12 @@ void routeEvent(const SDL_Event& event)
         // For the frame, the screen may be the window's own framebuffer; every frame is drawn whole.
         SDL_Surface* const video = display.screen;
         display.screen = beginFrame(video);
-        // The play tick clears its own screen once its camera is set, band by band with the scene. The
-        // menus drawn over the clear alone record their clear and what they draw, painted before the
-        // pointer, so that only what changes on the screen is written.
-        const FrameClear clear = currentUnit().clear;
-        if (clear == FrameClear::Bands) {
+        // The play and the menus drawn over the clear alone record their clear and everything drawn
+        // over it, the pointer last, and paint it at the end of the tick, writing only what changes.
+        if (currentUnit().clear == FrameClear::Bands) {
             beginFrameBands(display.screen);
             paintRectangle(display.screen, 0, display.screen->w - 1, 0, display.screen->h - 1, display.backgroundColour);
-        } else if (clear == FrameClear::Shell) {
+        } else {
             clearScreen(display.backgroundColour);
         }
         onTick(shell.leftHeld, shell.rightHeld, shell.clickConsumed);
@@ -393,8 +391,8 @@ void onTick(bool leftHeld, bool rightHeld, bool clickConsumed)
     const TickReport report = unit.step != nullptr ? unit.step(input) : TickReport{};
     if (unit.draw != nullptr) unit.draw(input);
     if (unit.held != nullptr && leftHeld && !clickConsumed) unit.held();
-    paintFrameBands();   // a menu's frame recorded since its clear
     if (!scoreState.playerHit) drawPointer(report.slow);
+    paintFrameBands();   // the frame recorded since its clear
     followEvent(report.event);
 }
 

@@ -48,7 +48,7 @@ PlayTickResult playTick(bool rightHeld, const uint8_t* keys)
     // The scene shows the previous tick's positions: it is drawn before anything moves but the
     // particles, whose step comes first in every frame.
     stepSceneParticles(dt);
-    paintPlayScene(display.backgroundColour);
+    renderWorld();
     if (scoreState.playerHit) return {slow, true};
     movePlayer(keys, dt);
     updateMobiles(dt);
@@ -105,7 +105,7 @@ constexpr ScreenEvent readyReports[] = {ScreenEvent::GameReady};
 }  // namespace
 
 const ScreenUnit playingUnit{
-    .clear = FrameClear::Own,   // cleared band by band with the scene, once the camera is set
+    .clear = FrameClear::Bands,
     .step = [](const TickInput& in) {
         const PlayTickResult tick = playTick(in.rightHeld, in.keys);
         return TickReport{tick.playerHit ? ScreenEvent::PlayerHit : ScreenEvent::None, tick.slow};

@@ -10,7 +10,6 @@
 #include "game/mobiles.hpp"
 #include "game/player.hpp"
 #include "render/camera.hpp"
-#include "render/frameBands.hpp"
 #include "render/particles.hpp"
 #include "world/grid.hpp"
 #include "world/palette.hpp"
@@ -240,17 +239,6 @@ void stepSceneParticles(int stepMs)
     computeViewWindow();
     // In the order the scene draws the columns, so that the new looks are drawn in that order too.
     forEachViewColumn([stepMs](int x) { stepParticleColumn(x, stepMs, camera.windowMinY, camera.windowMaxY); });
-}
-
-void paintPlayScene(uint32_t clearPixel)
-{
-    beginFrameBands(display.screen);
-    // Each band is cleared whole before the scene's paints in it: a run along the rows that brings
-    // the band into the cache for them.
-    SDL_Surface* screen = display.screen;
-    if (screen != nullptr) paintRectangle(screen, 0, screen->w - 1, 0, screen->h - 1, clearPixel);
-    renderWorld();
-    paintFrameBands();
 }
 
 void renderWorld()

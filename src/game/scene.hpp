@@ -7,9 +7,6 @@
 void stepSceneParticles(int stepMs);
 // Draws the scene for the current camera.
 void renderWorld();
-// Clears the screen to clearPixel and draws the scene over it, exactly as a whole SDL_FillRect
-// then renderWorld would, but band of rows by band of rows.
-void paintPlayScene(uint32_t clearPixel);
 // Stores the mobile pieces of cell (x, y) into list (at most nine, then an end record).
 void fillCellMobiles(int x, int y, Box* list);
 // Fills the cache of every window cell as fillCellMobiles would, in one walk of the list.

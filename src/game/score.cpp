@@ -3,7 +3,7 @@
 #include <SDL_ttf.h>
 #include <cstdio>
 #include "base/display.hpp"
-#include "render/frameBands.hpp"
+#include "render/imagePaint.hpp"
 #include "ui/text.hpp"
 
 ScoreState scoreState;
@@ -27,10 +27,6 @@ void renderScoreText()
 
 void drawScore()
 {
-    if (text.textSurface == nullptr || display.screen == nullptr) return;
-    SDL_Rect destination = {50, 30, 0, 0};
-    if (SDL_UpperBlit(text.textSurface, nullptr, display.screen, &destination) == 0) {
-        notePaint(display.screen, destination.x, destination.x + destination.w - 1, destination.y,
-                  destination.y + destination.h - 1);
-    }
+    if (text.textSurface == nullptr) return;
+    drawImage(text.textSurface, 50, 30);
 }

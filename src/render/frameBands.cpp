@@ -169,8 +169,16 @@ int keptIndex(const SDL_Surface* surface)
     return -1;
 }
 
+// Lets go of images held, freeing each that no one else holds.
+void releaseImages(std::vector<SDL_Surface*>& images)
+{
+    for (SDL_Surface* image : images) SDL_FreeSurface(image);
+    images.clear();
+}
+
 void dropKept(int index)
 {
+    releaseImages(frameBands.kept[static_cast<std::size_t>(index)].images);
     frameBands.kept.erase(frameBands.kept.begin() + index);
     if (frameBands.openKept == index) frameBands.openKept = -1;
     else if (frameBands.openKept > index) --frameBands.openKept;
@@ -224,6 +232,7 @@ struct PaintHash {
             h = hashIn(h, pair(colour, uint32_t{p.outline} | uint32_t{p.rectangle} << 1));
             if (p.painter != nullptr) {
                 h = hashIn(h, reinterpret_cast<std::uintptr_t>(p.painter));
+                h = hashIn(h, reinterpret_cast<std::uintptr_t>(p.image));
                 h = hashIn(h, pair(p.item, uint32_t(p.left)));
                 h = hashIn(h, pair(uint32_t(p.right), uint32_t(p.firstRow)));
                 h = hashIn(h, pair(uint32_t(p.lastRow), uint32_t(p.firstColumn)));
@@ -600,6 +609,18 @@ KeptFrame* keepFrame(const SDL_Surface* surface, const std::vector<BandPaint>& p
     return &kept;
 }
 
+// The images of the frame just painted are held by its record, those of the frame it showed before
+// let go; without a record, all of them.
+void holdImages(KeptFrame* kept)
+{
+    if (kept == nullptr) {
+        releaseImages(frameBands.images);
+        return;
+    }
+    releaseImages(kept->images);
+    std::swap(kept->images, frameBands.images);
+}
+
 // The frame painted is what the surface shows now.
 void keepShown(KeptFrame& kept)
 {
@@ -636,6 +657,8 @@ bool recordedClearAlone(const SDL_Surface* surface, Uint32 pixel, int x0, int x1
 
 void closeFrameBands()
 {
+    releaseImages(frameBands.images);
+    forgetFrames();
     if (frameBands.bandSurface != nullptr) SDL_FreeSurface(frameBands.bandSurface);
     frameBands.bandSurface = nullptr;
     frameBands.bandBuffer = std::vector<Uint8>();
@@ -676,6 +699,7 @@ void notePaint(const SDL_Surface* surface, int x0, int x1, int y0, int y1)
 
 void forgetFrames()
 {
+    for (KeptFrame& k : frameBands.kept) releaseImages(k.images);
     frameBands.kept.clear();
     frameBands.openKept = -1;
     frameBands.lastKept = -1;
@@ -700,6 +724,8 @@ void beginFrameBands(SDL_Surface* surface)
     frameBands.surface = frameBands.paintsAtOnce ? nullptr : surface;
     frameBands.whole = false;
     frameBands.paints.clear();
+    releaseImages(frameBands.images);   // of a recording never painted
+    frameBands.paintData.clear();
 }
 
 void paintFrameBands()
@@ -725,6 +751,7 @@ void paintFrameBands()
             keepShown(*kept);
             takeSamples(*kept, surface);
         }
+        holdImages(kept);
         return;
     }
     // Bands of a power of two rows, the most that fit in bandBytes, so that a row's band is a shift.
@@ -785,6 +812,7 @@ void paintFrameBands()
         keepShown(*kept);
         takeSamples(*kept, surface);
     }
+    holdImages(kept);
 }
 
 void paintRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 pixel)
@@ -812,6 +840,10 @@ void paintOwn(SDL_Surface* surface, BandPaint p, int left, int right, int top, i
         if (p.firstRow <= p.lastRow) p.painter(surface, p, p.firstRow, p.lastRow);
         notePaint(surface, left, right, top, bottom);
         return;
+    }
+    if (p.image != nullptr) {
+        ++p.image->refcount;
+        frameBands.images.push_back(p.image);
     }
     record(p, left, right, top, bottom);
 }

@@ -45,6 +45,11 @@ struct BandPaint {
     int firstColumn, lastColumn;   // and the columns
     BandPainter painter;     // set for a paint of its own kind, which paints it from the fields above
     uint32_t item;           // what such a painter paints, in its own numbering
+    // An image such a paint paints from, told apart by its address: recorded, it is held (its
+    // refcount raised) while any record refers to it, so no other image takes that address, and it
+    // is never changed once handed over.
+    SDL_Surface* image;
+    uint32_t data;           // where its words lie in FrameBands::paintData, which is not what it paints
 };
 
 // What a tile of a kept frame holds: one pixel all over (at 0, first and second alike), or two where
@@ -87,6 +92,7 @@ struct KeptFrame {
     bool shownHashed = false, nextHashed = false;   // whether shownMix and nextMix hold the hashes
     bool lastChanged = false;                       // the last frame whose hashes were compared found them changed
     int unhashedFrames = 0;                         // frames still to paint without them
+    std::vector<SDL_Surface*> images;               // held for the paints of the frame it shows
 };
 // The tiles of a frame that may differ from the frame painted before it, on whatever surface that
 // was: what a display that shows the earlier frame must be sent of the later one.
@@ -112,6 +118,8 @@ struct FrameBands {
     // and 3840x2160, 33 MB).
     long apartFrameBytes = 16L << 20;
     std::vector<BandPaint> paints;
+    std::vector<SDL_Surface*> images;   // held for the paints recorded since beginFrameBands
+    std::vector<int32_t> paintData;     // words paints of their own kind keep beside their fields, for the frame recorded
     std::vector<uint32_t> bandStart;   // bandStart[b] to bandStart[b + 1]: band b's paints in order
     std::vector<uint32_t> bandPaints;
     std::vector<uint32_t> bandNext;    // while bandPaints is filled: where band b's next paint goes

@@ -5,7 +5,7 @@
 
 namespace {
 
-enum Shape : uint32_t { RowLine, Disc, Ring };
+enum Shape : uint32_t { RowLine, Disc, Ring, Box };
 
 // Paints the shape p.item of p's fields within rows [firstRow, lastRow]: SDL_gfx clips to the clip
 // rectangle, which is cut to those rows for the call.
@@ -26,6 +26,9 @@ void paintShapeRows(SDL_Surface* surface, const BandPaint& p, int firstRow, int 
         break;
     case Ring:
         aacircleColor(surface, p.xs[0], p.ys[0], p.xs[1], p.pixel);
+        break;
+    case Box:
+        boxColor(surface, p.xs[0], p.ys[0], p.xs[1], p.ys[1], p.pixel);
         break;
     }
     surface->clip_rect = whole;
@@ -55,6 +58,16 @@ void paintRowLine(SDL_Surface* surface, Sint16 x0, Sint16 x1, Sint16 y, Uint32 c
 void paintDisc(SDL_Surface* surface, Sint16 x, Sint16 y, Sint16 r, Uint32 colour)
 {
     paintShape(surface, Disc, x, y, r, colour, x - r, x + r, y - r, y + r);
+}
+
+void paintBox(SDL_Surface* surface, Sint16 x0, Sint16 y0, Sint16 x1, Sint16 y1, Uint32 colour)
+{
+    BandPaint p{};
+    p.painter = paintShapeRows;
+    p.item = Box;
+    p.xs[0] = x0, p.ys[0] = y0, p.xs[1] = x1, p.ys[1] = y1;
+    p.pixel = colour;
+    paintOwn(surface, p, std::min(x0, x1), std::max(x0, x1), std::min(y0, y1), std::max(y0, y1));
 }
 
 void paintRing(SDL_Surface* surface, Sint16 x, Sint16 y, Sint16 r, Uint32 colour)

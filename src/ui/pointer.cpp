@@ -1,7 +1,6 @@
 #include "ui/pointer.hpp"
-#include <SDL_gfxPrimitives.h>
 #include "base/display.hpp"
-#include "render/frameBands.hpp"
+#include "render/gfxShapes.hpp"
 
 void drawPointer(bool slow)
 {
@@ -9,7 +8,6 @@ void drawPointer(bool slow)
     const int x = display.mouseX;
     const int y = display.mouseY;
     const Uint32 colour = slow ? 0x7F7F7FFFu : 0xFFFF00FFu;
-    boxColor(display.screen, static_cast<Sint16>(x - 10), static_cast<Sint16>(y - 10),
-             static_cast<Sint16>(x + 10), static_cast<Sint16>(y + 10), colour);
-    notePaint(display.screen, x - 10, x + 10, y - 10, y + 10);
+    paintBox(display.screen, static_cast<Sint16>(x - 10), static_cast<Sint16>(y - 10), static_cast<Sint16>(x + 10),
+             static_cast<Sint16>(y + 10), colour);
 }

@@ -10,9 +10,9 @@
 // What a tick draws first, before the screen's step: nothing, the menus' falling cubes stepped by a
 // tick, or the frozen scene of the game (its particles stepped by no time, then the scene).
 enum class Backdrop : int { None = 0, MenuParticles = 1, FrozenScene = 2 };
-// How a tick's frame is cleared: by the shell; recorded in the frame's bands together with what the
-// screen draws over it (texts, the settings' shapes and the falling cubes alone); by the screen itself.
-enum class FrameClear : int { Shell = 0, Bands = 1, Own = 2 };
+// How a tick's frame is cleared: by the shell at once, the screen then drawn over it at once; or
+// recorded first in the frame, together with everything drawn over it, which the frame keeps.
+enum class FrameClear : int { Shell = 0, Bands = 1 };
 
 // What a tick hands the screen.
 struct TickInput {

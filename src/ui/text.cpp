@@ -6,7 +6,6 @@
 #include <cstring>
 #include "base/display.hpp"
 #include "base/regularFile.hpp"
-#include "render/frameBands.hpp"
 #include "ui/layout.hpp"
 
 TextState text;
@@ -150,101 +149,6 @@ SDL_Surface* blendedOverClear(RenderedText& r, const SDL_Surface* screen, Uint32
     return r.overClear;
 }
 
-// Whether the count pixels from row on all hold clear.
-bool holdsOnly(const Uint32* row, int count, Uint32 clear)
-{
-    Uint32 differ = 0;
-    for (int x = 0; x < count; ++x) differ |= row[x] ^ clear;
-    return differ == 0;
-}
-
-// Copies, of the kept text r at destination, the pixels its blit may change in rows [top, bottom] of
-// surface, within its clip rectangle, from its blend over the clear.
-void copyOverClear(const RenderedText& r, SDL_Surface* surface, int x, int y, int top, int bottom)
-{
-    const SDL_Rect& clip = surface->clip_rect;
-    const int left = std::max<int>(x, clip.x);
-    const int right = std::min<int>(x + r.surface->w, clip.x + clip.w);
-    top = std::max({top, y, int{clip.y}});
-    bottom = std::min({bottom, y + r.surface->h - 1, clip.y + clip.h - 1});
-    Uint8* const pixels = static_cast<Uint8*>(surface->pixels);
-    const SDL_Surface* blended = r.overClear;
-    for (int row = top; row <= bottom; ++row) {
-        const InkSpan& span = r.inkRows[static_cast<std::size_t>(row - y)];
-        const int first = std::max(left, x + span.first), end = std::min(right, x + span.end);
-        if (first >= end) continue;
-        std::memcpy(pixels + row * surface->pitch + first * 4,
-                    static_cast<const Uint8*>(blended->pixels) + (row - y) * blended->pitch + (first - x) * 4,
-                    static_cast<std::size_t>(end - first) * 4);
-    }
-}
-
-// Paints rows [firstRow, lastRow] of a text recorded by recordOverClear: the kept text in slot
-// p.left, whose blend is p.item, at (p.xs[0], p.ys[0]).
-void paintTextRows(SDL_Surface* surface, const BandPaint& p, int firstRow, int lastRow)
-{
-    const RenderedText& r = text.rendered[p.left];
-    if (r.overClear != nullptr && r.serial == p.item) copyOverClear(r, surface, p.xs[0], p.ys[0], firstRow, lastRow);
-}
-
-// Draws the kept text r at destination as its blit would, from its blend over the clear, when every
-// screen pixel the blit may change holds the clear: a blit's pixel is made from the text's pixel and
-// the screen's alone, so the picture is the same, and the blend is not worked out again every frame.
-// False, with nothing drawn, where that does not hold.
-bool drawOverClear(RenderedText& r, const SDL_Rect& destination)
-{
-    SDL_Surface* screen = display.screen;
-    const Uint32 clear = display.backgroundColour;
-    if (screen->format->BytesPerPixel != 4 || SDL_MUSTLOCK(screen) || screen->pixels == nullptr) return false;
-    const SDL_Surface* blended = blendedOverClear(r, screen, clear);
-    if (blended == nullptr) return false;
-    const SDL_Rect& clip = screen->clip_rect;
-    const int left = std::max<int>(destination.x, clip.x);
-    const int top = std::max<int>(destination.y, clip.y);
-    const int right = std::min<int>(destination.x + r.surface->w, clip.x + clip.w);
-    const int bottom = std::min<int>(destination.y + r.surface->h, clip.y + clip.h);
-    const Uint8* const screenPixels = static_cast<const Uint8*>(screen->pixels);
-    for (int y = top; y < bottom; ++y) {
-        const InkSpan& span = r.inkRows[static_cast<std::size_t>(y - destination.y)];
-        const int first = std::max(left, destination.x + span.first), end = std::min(right, destination.x + span.end);
-        if (first >= end) continue;
-        if (!holdsOnly(reinterpret_cast<const Uint32*>(screenPixels + y * screen->pitch) + first, end - first, clear)) {
-            return false;
-        }
-    }
-    copyOverClear(r, screen, destination.x, destination.y, top, bottom - 1);
-    ++text.drawsFromBlend;
-    return true;
-}
-
-// Records the kept text r at destination in the frame recorded on the screen, to be painted from
-// its blend over the clear with the frame's bands, when what the blit may change can hold nothing but
-// the clear then: the frame began with the clear of the whole screen, and no later paint so far
-// reaches those pixels' box. False, with nothing recorded, where that does not hold.
-bool recordOverClear(RenderedText& r, const SDL_Rect& destination)
-{
-    SDL_Surface* screen = display.screen;
-    const Uint32 clear = display.backgroundColour;
-    if (screen->format->BytesPerPixel != 4 || SDL_MUSTLOCK(screen) || screen->pixels == nullptr ||
-        blendedOverClear(r, screen, clear) == nullptr) {
-        return false;
-    }
-    const int left = destination.x + r.inkLeft, right = destination.x + r.inkRight;
-    const int top = destination.y + r.inkTop, bottom = destination.y + r.inkBottom;
-    if (!recordedClearAlone(screen, clear, left, right, top, bottom)) return false;
-    if (left <= right) {
-        BandPaint p{};
-        p.painter = paintTextRows;
-        p.item = r.serial;
-        p.left = static_cast<int>(&r - text.rendered);
-        p.xs[0] = destination.x;
-        p.ys[0] = destination.y;
-        paintOwn(screen, p, left, right, top, bottom);
-    }
-    ++text.drawsFromBlend;
-    return true;
-}
-
 // Opens a font file as TTF_OpenFont would, but a FIFO, a device or a directory in its place is
 // refused at once instead of holding start-up in open() for ever.
 TTF_Font* openFont(const char* path, int pointSize)
@@ -305,7 +209,6 @@ void freeTextSurface()
 
 void freeRenderedTexts()
 {
-    if (frameBands.surface != nullptr) paintFrameBands();
     freeTextSurface();
     for (std::size_t i = 0; i < text.renderedCount; ++i) {
         SDL_FreeSurface(text.rendered[i].surface);
@@ -337,16 +240,23 @@ void drawText(const char16_t* s, int xPercent, int yPercent, FontSlot slot)
     destination.w = 0;
     destination.h = 0;
     RenderedText* kept = keptEntry(text.textSurface);
-    if (frameBands.surface == display.screen) {
-        if (kept != nullptr && recordOverClear(*kept, destination)) return;
-        // The frame so far, then this text over it, then the rest at once.
-        paintFrameBands();
+    if (kept == nullptr) {
+        drawImage(text.textSurface, destination.x, destination.y);
+        return;
     }
-    const int w = text.textSurface->w, h = text.textSurface->h;
-    if (kept == nullptr || !drawOverClear(*kept, destination)) {
-        SDL_UpperBlit(text.textSurface, nullptr, display.screen, &destination);
+    ClearImage image;
+    image.image = kept->surface;
+    image.clearPixel = display.backgroundColour;
+    SDL_Surface* screen = display.screen;
+    if (screen->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(screen) && screen->pixels != nullptr) {
+        image.overClear = blendedOverClear(*kept, screen, display.backgroundColour);
     }
-    notePaint(display.screen, px - w / 2, px - w / 2 + w - 1, py - h / 2, py - h / 2 + h - 1);
+    if (image.overClear != nullptr) {
+        image.inkRows = kept->inkRows.data();
+        image.inkLeft = kept->inkLeft, image.inkRight = kept->inkRight;
+        image.inkTop = kept->inkTop, image.inkBottom = kept->inkBottom;
+    }
+    if (drawClearImage(image, destination.x, destination.y)) ++text.drawsFromBlend;
 }
 
 void drawMenuItem(const char16_t* s, int xPercent, int yPercent, int halfWidth, int halfHeight)

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <vector>
+#include "render/imagePaint.hpp"
 #include "ui/layout.hpp"
 
 struct _TTF_Font;
@@ -19,11 +20,6 @@ using TextTrace = void (*)(const char16_t* s, int xPercent, int yPercent, FontSl
 constexpr std::size_t renderedTextLimit = 64;
 // Longer texts are rendered at every drawing; the help screen's lines are shorter.
 constexpr std::size_t renderedTextUnits = 64;
-
-// The columns [first, end) of one row of a text that its blit may change; none when first >= end.
-struct InkSpan {
-    int first, end;
-};
 
 // A menu text as its font rendered it, and as its blit leaves a screen that holds the frame's clear
 // wherever it lands.
