@@ -23,7 +23,7 @@
 // one after another way or surface, after the display lost what it showed (exposed, restored).
 #include <SDL.h>
 #include <vector>
-#include "render/frameBands.hpp"
+#include "render/changedTiles.hpp"
 
 // The size and pixel layout of a surface, as far as frames drawn on one must fit the other.
 struct FrameShape {

@@ -18,7 +18,6 @@
 #include "persist/leaderboardScreen.hpp"
 #include "persist/loadMenu.hpp"
 #include "persist/saveFile.hpp"
-#include "render/faceFill.hpp"
 #include "render/frameBands.hpp"
 #include "render/particles.hpp"
 #include "render/viewCache.hpp"
@@ -352,13 +351,7 @@ void routeEvent(const SDL_Event& event)
 void clearScreen(Uint32 pixel)
 {
     if (display.screen == nullptr) return;
-    // A screen cleared here is no longer the play frame its record describes.
-    forgetFrames();
-    if (shell.clearThroughSdl) {
-        SDL_FillRect(display.screen, nullptr, pixel);
-    } else {
-        fillRectangle(display.screen, 0, display.screen->w - 1, 0, display.screen->h - 1, pixel);
-    }
+    clearAtOnce(display.screen, pixel, shell.clearThroughSdl);
 }
 
 void followEvent(ScreenEvent event)

@@ -697,6 +697,16 @@ void notePaint(const SDL_Surface* surface, int x0, int x1, int y0, int y1)
     }
 }
 
+void clearAtOnce(SDL_Surface* surface, Uint32 pixel, bool throughSdl)
+{
+    forgetFrames();
+    if (throughSdl) {
+        SDL_FillRect(surface, nullptr, pixel);
+    } else {
+        fillRectangle(surface, 0, surface->w - 1, 0, surface->h - 1, pixel);
+    }
+}
+
 void forgetFrames()
 {
     for (KeptFrame& k : frameBands.kept) releaseImages(k.images);
@@ -716,6 +726,24 @@ bool takeChangedTiles(const SDL_Surface* surface, ChangedTiles& out)
     if (!lastOnSurface || f.changedState == ChangedState::NonePainted) f.lastKept = -1;
     f.changedState = ChangedState::NonePainted;
     return known;
+}
+
+bool recordsPaints(const SDL_Surface* surface)
+{
+    return surface != nullptr && surface == frameBands.surface;
+}
+
+uint32_t keepPaintWords(const int32_t* words, std::size_t count)
+{
+    std::vector<int32_t>& kept = frameBands.paintData;
+    const auto at = static_cast<uint32_t>(kept.size());
+    kept.insert(kept.end(), words, words + count);
+    return at;
+}
+
+const int32_t* paintWords(uint32_t at)
+{
+    return frameBands.paintData.data() + at;
 }
 
 void beginFrameBands(SDL_Surface* surface)

@@ -22,10 +22,12 @@
 // the tiles where more shows and the paints differ from the last frame's, and of the surface only the
 // tiles that change are written, none read.
 #include <SDL.h>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
 #include "base/rgba.hpp"
+#include "render/changedTiles.hpp"
 
 struct BandPaint;
 // Paints what a paint of its own kind paints within rows [firstRow, lastRow].
@@ -94,12 +96,6 @@ struct KeptFrame {
     int unhashedFrames = 0;                         // frames still to paint without them
     std::vector<SDL_Surface*> images;               // held for the paints of the frame it shows
 };
-// The tiles of a frame that may differ from the frame painted before it, on whatever surface that
-// was: what a display that shows the earlier frame must be sent of the later one.
-struct ChangedTiles {
-    int columns = 0, rows = 0;    // tiles of KeptFrame's size, cut short at the right and bottom borders
-    std::vector<uint8_t> tiles;   // one a tile, row by row: 1 where the frame may differ
-};
 // Whether the tiles changed by the frames painted since they were last taken are known.
 enum class ChangedState { NonePainted, Known, NotKnown };
 // Faults the tests put in on purpose, to show that they catch them: a face's fields left out of the
@@ -143,6 +139,13 @@ extern FrameBands frameBands;
 
 // From now on paintRectangle and paintFace on surface are recorded instead of painted.
 void beginFrameBands(SDL_Surface* surface);
+// Whether paints on surface are being recorded, to be painted with the frame's bands.
+bool recordsPaints(const SDL_Surface* surface);
+// Keeps count words for a paint of its own kind until the frame recorded is painted: where they lie,
+// for paintWords.
+uint32_t keepPaintWords(const int32_t* words, std::size_t count);
+// The words kept from at on, while the frame they were kept for is painted.
+const int32_t* paintWords(uint32_t at);
 // Paints everything recorded since beginFrameBands, band by band, and ends the recording. A kept
 // frame's bands, and bands that bandPaintedApart, are painted in bandBuffer and streamed to the surface.
 void paintFrameBands();
@@ -166,6 +169,10 @@ void paintOwn(SDL_Surface* surface, BandPaint p, int left, int right, int top, i
 void notePaint(const SDL_Surface* surface, int x0, int x1, int y0, int y1);
 // Drops every record: whatever the surfaces hold now, the next frame on each is written whole.
 void forgetFrames();
+// Fills all of surface (within its clip rectangle) with pixel at once, as SDL_FillRect would, through
+// SDL_FillRect itself when throughSdl is set, else the game's own fill; every record is dropped, as the
+// frame drawn over it is not recorded.
+void clearAtOnce(SDL_Surface* surface, Uint32 pixel, bool throughSdl);
 // Hands over in out the tiles that the frames painted since the last call, the last of them on
 // surface, may have changed from the frame painted before them, and starts anew; false when that is
 // not known (no frame or one without a record painted since, a record dropped): then the whole frame counts.

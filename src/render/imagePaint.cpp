@@ -51,7 +51,7 @@ void copySpans(SDL_Surface* surface, const SDL_Surface* blended, const InkSpan* 
 // (p.xs[0], p.ys[0]), its spans kept in the frame's words from p.data on.
 void copyRows(SDL_Surface* surface, const BandPaint& p, int firstRow, int lastRow)
 {
-    const auto* spans = reinterpret_cast<const InkSpan*>(frameBands.paintData.data() + p.data);
+    const auto* spans = reinterpret_cast<const InkSpan*>(paintWords(p.data));
     copySpans(surface, p.image, spans, p.xs[0], p.ys[0], firstRow, lastRow);
 }
 
@@ -104,7 +104,7 @@ bool drawClearImage(const ClearImage& text, int x, int y)
     if (screen == nullptr || text.image == nullptr) return false;
     const bool blended = text.overClear != nullptr && text.inkRows != nullptr && screen->format->BytesPerPixel == 4 &&
                          !SDL_MUSTLOCK(screen) && screen->pixels != nullptr;
-    if (blended && frameBands.surface == screen) {
+    if (blended && recordsPaints(screen)) {
         // Recorded: where nothing recorded since the frame's clear reaches the text's ink, the text
         // lands on that clear alone when its band is painted.
         const int left = x + text.inkLeft, right = x + text.inkRight, top = y + text.inkTop, bottom = y + text.inkBottom;
@@ -115,10 +115,7 @@ bool drawClearImage(const ClearImage& text, int x, int y)
             p.image = text.overClear;
             p.xs[0] = static_cast<int16_t>(x);
             p.ys[0] = static_cast<int16_t>(y);
-            std::vector<int32_t>& words = frameBands.paintData;
-            p.data = static_cast<uint32_t>(words.size());
-            const auto* spans = reinterpret_cast<const int32_t*>(text.inkRows);
-            words.insert(words.end(), spans, spans + 2 * static_cast<std::size_t>(text.image->h));
+            p.data = keepPaintWords(reinterpret_cast<const int32_t*>(text.inkRows), 2 * static_cast<std::size_t>(text.image->h));
             paintOwn(screen, p, left, right, top, bottom);
             return true;
         }

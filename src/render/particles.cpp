@@ -214,7 +214,7 @@ void drawParticleColumn(int column, int lowY, int highY)
     // once, their screen rows are asked for while projecting, so that the cache misses of a chunk's
     // particles overlap instead of coming one after another; recorded in bands, they are painted
     // later, band by band, and asking now would only crowd the cache.
-    const bool paintedNow = frameBands.surface == nullptr || frameBands.surface != display.screen;
+    const bool paintedNow = !recordsPaints(display.screen);
     constexpr int chunk = 64;
     int picked[chunk];
     Projected shown[chunk];

@@ -2,10 +2,10 @@
 #include "ui/screenUnit.hpp"
 
 #include <SDL.h>
-#include <SDL_gfxPrimitives.h>
 
 #include "base/display.hpp"
 #include "base/tick.hpp"
+#include "render/gfxShapes.hpp"
 
 DeathFade deathFade;
 
@@ -32,7 +32,7 @@ void drawDeathFade()
     if (alpha > 255) alpha = 255;
     if (alpha < 0) alpha = 0;
     SDL_Surface* s = display.screen;
-    boxRGBA(s, 0, 0, static_cast<Sint16>(s->w), static_cast<Sint16>(s->h), 0, 0, 0, static_cast<Uint8>(alpha));
+    paintBox(s, 0, 0, static_cast<Sint16>(s->w), static_cast<Sint16>(s->h), static_cast<Uint32>(alpha));
 }
 
 namespace {

@@ -1,11 +1,11 @@
 #include "ui/nameEntry.hpp"
 
 #include <SDL.h>
-#include <SDL_gfxPrimitives.h>
 #include <cstring>
 #include <string>
 
 #include "base/display.hpp"
+#include "render/gfxShapes.hpp"
 #include "base/tick.hpp"
 #include "ui/keyNames.hpp"
 #include "ui/text.hpp"
@@ -80,7 +80,7 @@ void stepNameEntry()
 void drawNameEntry(int32_t score)
 {
     SDL_Surface* s = display.screen;
-    boxRGBA(s, 0, 0, static_cast<Sint16>(s->w), static_cast<Sint16>(s->h), 0, 0, 0, 255);
+    paintBox(s, 0, 0, static_cast<Sint16>(s->w), static_cast<Sint16>(s->h), 0x000000FFu);
     const std::u16string line = nameEntryLine(score);
     drawText(line.c_str(), 50, 50, FontSlot::Normal);
     if (nameEntry.recordFailed) {

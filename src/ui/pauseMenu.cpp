@@ -2,9 +2,9 @@
 #include "ui/screenUnit.hpp"
 
 #include <SDL.h>
-#include <SDL_gfxPrimitives.h>
 
 #include "base/display.hpp"
+#include "render/gfxShapes.hpp"
 #include "ui/text.hpp"
 
 PauseMenu pauseMenu;
@@ -14,8 +14,8 @@ void drawPauseMenu(bool justSaved, bool saveFailed)
     SDL_Surface* s = display.screen;
     const double w = s->w;
     const double h = s->h;
-    boxRGBA(s, static_cast<Sint16>(0.3 * w), static_cast<Sint16>(0.3 * h), static_cast<Sint16>(0.7 * w),
-            static_cast<Sint16>(0.7 * h), 0, 0, 0, 200);
+    paintBox(s, static_cast<Sint16>(0.3 * w), static_cast<Sint16>(0.3 * h), static_cast<Sint16>(0.7 * w),
+             static_cast<Sint16>(0.7 * h), 0x000000C8u);
     for (const MenuItem& item : pauseMenuItems) {
         const char16_t* shown = item.text;
         if (item.choice == ScreenEvent::SaveChosen && saveFailed)
