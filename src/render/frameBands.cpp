@@ -87,6 +87,7 @@ SDL_Surface* bandSurfaceFor(SDL_Surface* surface, int firstRow, int rows)
                                         f.Gmask, f.Bmask, f.Amask);
         if (band == nullptr) return nullptr;
     }
+    frameBands.bandFirstRow = firstRow;
     // The band's rows are where the primitives look for them: the buffer stands in for them alone,
     // and nothing outside them is painted while it does.
     band->pixels = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(buffer.data()) -
@@ -661,6 +662,8 @@ void closeFrameBands()
     forgetFrames();
     if (frameBands.bandSurface != nullptr) SDL_FreeSurface(frameBands.bandSurface);
     frameBands.bandSurface = nullptr;
+    if (frameBands.bandRows != nullptr) SDL_FreeSurface(frameBands.bandRows);
+    frameBands.bandRows = nullptr;
     frameBands.bandBuffer = std::vector<Uint8>();
 }
 
@@ -728,9 +731,37 @@ bool takeChangedTiles(const SDL_Surface* surface, ChangedTiles& out)
     return known;
 }
 
+SDL_Surface* rowsSurface(SDL_Surface* target, int& firstRowOf)
+{
+    firstRowOf = 0;
+    if (target == nullptr || target != frameBands.bandSurface) return target;
+    const std::vector<Uint8>& buffer = frameBands.bandBuffer;
+    const int rows = static_cast<int>(buffer.size() / static_cast<std::size_t>(target->pitch));
+    SDL_Surface*& band = frameBands.bandRows;
+    const SDL_PixelFormat& f = *target->format;
+    if (band != nullptr && (band->pixels != buffer.data() || band->w != target->w || band->h != rows ||
+                            band->pitch != target->pitch || band->format->Rmask != f.Rmask ||
+                            band->format->Gmask != f.Gmask || band->format->Bmask != f.Bmask ||
+                            band->format->Amask != f.Amask)) {
+        SDL_FreeSurface(band);
+        band = nullptr;
+    }
+    if (band == nullptr) {
+        band = SDL_CreateRGBSurfaceFrom(const_cast<Uint8*>(buffer.data()), target->w, rows, f.BitsPerPixel, target->pitch,
+                                        f.Rmask, f.Gmask, f.Bmask, f.Amask);
+    }
+    firstRowOf = frameBands.bandFirstRow;
+    return band;
+}
+
 bool recordsPaints(const SDL_Surface* surface)
 {
     return surface != nullptr && surface == frameBands.surface;
+}
+
+void paintWholeFrame(const SDL_Surface* surface)
+{
+    if (recordsPaints(surface)) frameBands.whole = true;
 }
 
 uint32_t keepPaintWords(const int32_t* words, std::size_t count)

@@ -121,6 +121,10 @@ struct FrameBands {
     std::vector<uint32_t> bandNext;    // while bandPaints is filled: where band b's next paint goes
     std::vector<Uint8> bandBuffer;     // the rows of the band being painted, when it is painted apart
     SDL_Surface* bandSurface = nullptr;   // the surface's shape over bandBuffer, its rows where the band's are
+    // A surface over bandBuffer as memory of its own, the band's rows from its first, for the runtime's
+    // blits: sdl12-compat's blit writes where the surface's pixels were made, not where they are moved.
+    SDL_Surface* bandRows = nullptr;
+    int bandFirstRow = 0;                 // the row of the surface that is bandRows' first
     std::vector<std::pair<int, int>> covered;   // while a band's clear is painted: columns later rectangles fill
     int bufferedBands = 0;             // of the last frame's bands, how many were painted in bandBuffer
     bool keepsFrames = false;          // the surfaces painted on hold their last frame until the next
@@ -141,6 +145,9 @@ extern FrameBands frameBands;
 void beginFrameBands(SDL_Surface* surface);
 // Whether paints on surface are being recorded, to be painted with the frame's bands.
 bool recordsPaints(const SDL_Surface* surface);
+// The frame being recorded on surface is painted whole, at once, its paints in order, as it must be
+// where a paint recorded cannot be painted band by band; nothing if surface is not being recorded.
+void paintWholeFrame(const SDL_Surface* surface);
 // Keeps count words for a paint of its own kind until the frame recorded is painted: where they lie,
 // for paintWords.
 uint32_t keepPaintWords(const int32_t* words, std::size_t count);
@@ -157,7 +164,11 @@ bool bandPaintedApart(const SDL_Surface* surface, const BandPaint& first, int fi
 // bands can be painted apart under, and no paint recorded since reaches columns [x0, x1] of rows
 // [y0, y1]: painted there now, a paint lands on that clear alone.
 bool recordedClearAlone(const SDL_Surface* surface, Uint32 pixel, int x0, int x1, int y0, int y1);
-// Frees bandSurface and bandBuffer.
+// The surface that holds the rows of target as memory of its own, with in firstRowOf the row of
+// target that is its first: target itself, or while a band is painted in bandBuffer, a surface over
+// that band's rows alone; null if none can be made.
+SDL_Surface* rowsSurface(SDL_Surface* target, int& firstRowOf);
+// Frees bandSurface, bandRows and bandBuffer.
 void closeFrameBands();
 // Fills columns [x0, x1] and rows [y0, y1] of surface as fillRectangle would, or records it.
 void paintRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32 pixel);

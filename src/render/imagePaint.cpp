@@ -18,12 +18,16 @@ void blitRows(SDL_Surface* surface, const BandPaint& p, int firstRow, int lastRo
     const SDL_Rect whole = surface->clip_rect;
     const int top = std::max<int>(firstRow, whole.y), bottom = std::min<int>(lastRow, whole.y + whole.h - 1);
     if (top > bottom) return;
-    // Set in place: the surface may be a band's, whose rows alone are memory.
-    surface->clip_rect.y = static_cast<Sint16>(top);
-    surface->clip_rect.h = static_cast<Uint16>(bottom - top + 1);
-    SDL_Rect at = {p.xs[0], p.ys[0], 0, 0};
-    SDL_UpperBlit(p.image, nullptr, surface, &at);
-    surface->clip_rect = whole;
+    // The runtime's blit goes to a surface that holds the rows as memory of its own.
+    int offset = 0;
+    SDL_Surface* rows = rowsSurface(surface, offset);
+    if (rows == nullptr) return;
+    const SDL_Rect kept = rows->clip_rect;
+    SDL_Rect clip = {whole.x, static_cast<Sint16>(top - offset), whole.w, static_cast<Uint16>(bottom - top + 1)};
+    SDL_SetClipRect(rows, &clip);
+    SDL_Rect at = {p.xs[0], static_cast<Sint16>(p.ys[0] - offset), 0, 0};
+    SDL_UpperBlit(p.image, nullptr, rows, &at);
+    SDL_SetClipRect(rows, &kept);
 }
 
 // Copies, of the blend blended at (x, y), the pixels of spans (one a row) in rows [top, bottom] of
@@ -95,6 +99,9 @@ void drawImage(SDL_Surface* image, int x, int y)
     p.image = image;
     p.xs[0] = static_cast<int16_t>(x);
     p.ys[0] = static_cast<int16_t>(y);
+    // Onto a screen with an alpha channel sdl12-compat's blit in a band's rows was seen to leave other
+    // alphas than its blit of the whole; the game's screens have none.
+    if (screen->format->Amask != 0) paintWholeFrame(screen);
     paintOwn(screen, p, x, x + image->w - 1, y, y + image->h - 1);
 }
 
