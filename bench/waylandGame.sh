@@ -142,6 +142,8 @@ done
 # bench/wholeGame.sh: the floor, the game on its main menu, on the settings screen and in play, the
 # floor again, 5 s each; the game's CPU, weston's and Xwayland's, and the pixels sent a frame. Natively
 # only the floor and the main menu: weston offers no virtual input to reach the other screens.
+# Weston bounds the damage of a sub-surface (the game's own, natively) by its bounding box: damage
+# scattered over the screen, as the menus' falling cubes make it, costs it nearly a whole frame.
 [ -n "${FLOOR:-}" ] || exit 0
 FLOOR_BIN=$(realpath "$FLOOR")
 DESK=$(mktemp "${TMPDIR:-/tmp}/tarkonya-desk.XXXXXX")
@@ -165,7 +167,8 @@ desk() {
     taskset -a -p -c "$PIN" "$COMPOSITOR_PID" >/dev/null
     [ -n "$xwayland" ] && taskset -a -p -c "$PIN" "$xwayland" >/dev/null
     local env=(TARKONYA_TICK_COUNT=1)
-    [ "$kind" = native ] && env+=(SDL_VIDEODRIVER=wayland)
+    # Each way chosen, as SDL 3 may take either with both displays there.
+    if [ "$kind" = native ]; then env+=(SDL_VIDEODRIVER=wayland); else env+=(SDL_VIDEODRIVER=x11); fi
     # measure WHAT: the figures over 5 s once WHAT's ticks are printed.
     measure() {
       local i g0 g1 c0 c1 x0 x1 t0 t1 k0 k1

@@ -44,7 +44,7 @@ game_window() {
 start_game
 sleep 1
 shows_drawn "main menu"
-move_pct 50 42   # onto an item, lit
+move_item main 0   # onto an item, lit
 sleep 0.3
 shows_drawn "an item lit"
 # The frame right after the pointer moved: its new place, drawn after the rest, is sent too.
@@ -85,10 +85,11 @@ sleep 0.5
 shows_drawn "after minimised and restored"
 
 # The settings, a knob dragged.
-click_pct 50 60
+click_item main 2   # the settings
 sleep 0.3
 shows_drawn "settings"
-knob_y=$(py 25)
+read -r name label_y line_y rest <<<"$(layout slider 0)"
+knob_y=$(py "$line_y")
 move "$(px 40)" "$knob_y"
 xdotool mousedown 1
 move "$(px 60)" "$knob_y"
@@ -97,7 +98,7 @@ xdotool mouseup 1
 key Escape
 
 # Play on the run, and covered in the middle of it.
-click_pct 50 42
+click_item main 0
 move_pct 95 5
 sleep 0.5
 xdotool keydown d
