@@ -163,7 +163,12 @@ desk() {
     pid_of() { local p; for p in /proc/[0-9]*; do [ "$(cat "$p/comm" 2>/dev/null)" = "$1" ] && { echo "${p#/proc/}"; return; }; done; }
     tick() { awk -v n="$1" '$1 == n && $2 == "tick" { k = $3; px = $8 } END { print k + 0, px + 0 }' "$SCRATCH/game.out"; }
     start_weston
-    xwayland=$(pid_of Xwayland)
+    # This weston's own, not another Xwayland of the machine's.
+    xwayland=""
+    for p in /proc/[0-9]*; do
+      [ "$(cat "$p/comm" 2>/dev/null)" = Xwayland ] && [ "$(awk '{ print $4 }' "$p/stat" 2>/dev/null)" = "$COMPOSITOR_PID" ] &&
+        { xwayland=${p#/proc/}; break; }
+    done
     taskset -a -p -c "$PIN" "$COMPOSITOR_PID" >/dev/null
     [ -n "$xwayland" ] && taskset -a -p -c "$PIN" "$xwayland" >/dev/null
     local env=(TARKONYA_TICK_COUNT=1)
