@@ -140,7 +140,7 @@ SDL_Surface* blendedOverClear(RenderedText& r, const SDL_Surface* screen, Uint32
         }
         r.overClear = over[0];
         r.clearPixel = clear;
-        r.serial = ++text.blendsMade;
+        ++text.blendsMade;
         over[0] = nullptr;
     }
     for (SDL_Surface* s : over) {

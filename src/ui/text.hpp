@@ -31,7 +31,6 @@ struct RenderedText {
     unsigned clearPixel = 0;            // the clear overClear was blended on
     std::vector<InkSpan> inkRows;       // for each row of surface, the columns its blit may change
     int inkLeft = 0, inkRight = -1, inkTop = 0, inkBottom = -1;   // the box of them all; none if inkRight < inkLeft
-    unsigned serial = 0;                // told apart from every overClear made before it
 };
 
 struct TextState {
