@@ -22,6 +22,8 @@ e2e_init() {
   GAME_ENV=()
   SCRATCH=""
   choose_runtime
+  # The game's display is the test's Xvfb, even when the tests run on a Wayland desktop.
+  unset WAYLAND_DISPLAY
   SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/tarkonya-e2e.XXXXXX")
   ln -s "$SOURCE_ROOT/resources" "$SCRATCH/resources"
   mkdir -p "$SCRATCH/saves"

@@ -40,7 +40,8 @@ wl_init() {
     ln -s "$found" "$SCRATCH/game/resources/$font"
   done
   export XDG_RUNTIME_DIR="$SCRATCH/runtime"
-  unset WAYLAND_DISPLAY DISPLAY SWAYSOCK
+  # The desktop the tests run in, if any, names none of theirs.
+  unset WAYLAND_DISPLAY DISPLAY SWAYSOCK XDG_CURRENT_DESKTOP
 }
 
 skip() {
@@ -162,18 +163,41 @@ start_session_bus() {
 }
 
 # start_mutter [OPTION...]: a headless mutter with one virtual monitor of the screen's size (more with
-# OPTION --virtual-monitor WxH) and no X11, on the session bus; exports WAYLAND_DISPLAY.
+# OPTION --virtual-monitor WxH, no X11 with --no-x11), on the session bus; exports WAYLAND_DISPLAY.
 start_mutter() {
-  mutter --headless --wayland --no-x11 --virtual-monitor "${SCREEN_W}x${SCREEN_H}" "$@" \
+  mutter --headless --wayland --virtual-monitor "${SCREEN_W}x${SCREEN_H}" "$@" \
     --wayland-display=wayland-tarkonya >"$SCRATCH/compositor.log" 2>&1 &
   COMPOSITOR_PID=$!
   wait_socket wayland-tarkonya "$SCRATCH/compositor.log"
   export WAYLAND_DISPLAY=wayland-tarkonya
 }
 
-# start_kwin: a KWin on its virtual output of the screen's size, on the session bus; exports WAYLAND_DISPLAY.
+# export_new_x_display BEFORE: exports DISPLAY (and XAUTHORITY where mutter wrote one) of the X
+# display whose socket was not among BEFORE (the sockets before the compositor started), once there.
+export_new_x_display() {
+  local i s
+  DISPLAY=""
+  for i in $(seq 100); do
+    # The first: mutter keeps the next one for services of its own.
+    for s in /tmp/.X11-unix/X*; do
+      [ -S "$s" ] && [[ " $1 " != *" $s "* ]] && { DISPLAY=":${s#/tmp/.X11-unix/X}"; break; }
+    done
+    [ -n "$DISPLAY" ] && break
+    sleep 0.1
+  done
+  [ -n "$DISPLAY" ] || fail "the compositor made no X display"
+  export DISPLAY
+  # Mutter's Xwayland takes clients with the key it writes beside its socket.
+  local auth
+  auth=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -1)
+  if [ -n "$auth" ]; then export XAUTHORITY=$auth; fi
+}
+
+# start_kwin [OPTION...]: a KWin on its virtual output of the screen's size (with Xwayland given
+# --xwayland), on the session bus; exports WAYLAND_DISPLAY.
 start_kwin() {
-  kwin_wayland --virtual --width "$SCREEN_W" --height "$SCREEN_H" --no-lockscreen --socket wayland-tarkonya \
+  # KWin offers its fake input only to clients it trusts; the test's are, on a compositor of its own.
+  KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 kwin_wayland --virtual --width "$SCREEN_W" --height "$SCREEN_H" --no-lockscreen --socket wayland-tarkonya "$@" \
     >"$SCRATCH/compositor.log" 2>&1 &
   COMPOSITOR_PID=$!
   wait_socket wayland-tarkonya "$SCRATCH/compositor.log"
@@ -366,12 +390,13 @@ last_motion() {
   grep -o 'wl_pointer#[0-9]*\.motion([0-9]*, [0-9.]*' "$SCRATCH/game.err" | tail -1 | sed 's/.*, //; s/\..*//'
 }
 
-# frames_shown MIN: the game's own Wayland buffers took at least MIN frames, all but a few shown.
+# frames_shown MIN: the game's own Wayland buffers took at least MIN frames, all but a few shown (two
+# and one in fifty: the first frames may find every buffer still held while the window is mapped).
 frames_shown() {
   local frames shown dropped
   frames=$(sed -n "s/^frames: \([0-9]*\) into the game's Wayland buffers, \([0-9]*\) not shown$/\1 \2/p" "$SCRATCH/game.out")
   [ -n "$frames" ] || fail "the frames did not go into the game's Wayland buffers: $(grep '^frames' "$SCRATCH/game.out")"
   read -r shown dropped <<<"$frames"
   echo "frames: $shown shown from the game's Wayland buffers, $dropped not shown"
-  [ "$shown" -ge "$1" ] && [ $((dropped * 50)) -le "$shown" ] || fail "too few frames shown: $shown shown, $dropped not"
+  [ "$shown" -ge "$1" ] && [ $(((dropped - 2) * 50)) -le "$shown" ] || fail "too few frames shown: $shown shown, $dropped not"
 }

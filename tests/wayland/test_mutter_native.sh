@@ -10,7 +10,7 @@ wl_init "$@"
 need mutter dbus-daemon
 python3 -c 'import dbus' 2>/dev/null || skip "no python3-dbus"
 start_session_bus
-start_mutter --virtual-monitor 800x600
+start_mutter --no-x11 --virtual-monitor 800x600
 start_input mutterInput.py
 # Mutter adds the session's pointer and keyboard to the seat at their first events: before the game
 # starts, so that it finds both there.

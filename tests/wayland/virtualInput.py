@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""A pointer and a keyboard for a headless wlroots compositor (sway), what xdotool is on X11.
+"""A pointer and a keyboard for a headless wlroots compositor (sway) or KWin, what xdotool is on X11.
 
 Connects to $WAYLAND_DISPLAY, makes one virtual pointer (wlr-virtual-pointer-unstable-v1) and one
-virtual keyboard (virtual-keyboard-unstable-v1), and keeps both while it reads commands, one a line,
+virtual keyboard (virtual-keyboard-unstable-v1), or on KWin takes its fake input
+(org_kde_kwin_fake_input), and keeps them while it reads commands, one a line,
 from standard input, answering each with "ok" once the compositor has handled it:
 
   move X Y          the pointer to pixel (X, Y) of a WIDTH x HEIGHT output (given as arguments)
@@ -116,10 +117,8 @@ def now():
     return int(time.monotonic() * 1000) & 0xFFFFFFFF
 
 
-def main():
-    width, height = int(sys.argv[1]), int(sys.argv[2])
-    wl = Connection()
-    wl.start()
+def wlroots_devices(wl, width, height):
+    """The virtual pointer and keyboard of wlroots compositors: (move, rel, button, key)."""
     seat = wl.bind("wl_seat", 1)
     pointer_manager = wl.bind("zwlr_virtual_pointer_manager_v1", 1)
     keyboard_manager = wl.bind("zwp_virtual_keyboard_manager_v1", 1)
@@ -133,12 +132,54 @@ def main():
         wl.send(keyboard, 0, struct.pack("<I", 1) + struct.pack("<I", len(KEYMAP)), fds=[keymap.fileno()])
         wl.roundtrip()
 
+    def move(x, y):
+        wl.send(pointer, 1, struct.pack("<IIIII", now(), x, y, width, height))
+        wl.send(pointer, 4)
+
+    def rel(dx, dy):
+        # wl_fixed_t: 24.8 fixed point
+        wl.send(pointer, 0, struct.pack("<Iii", now(), dx * 256, dy * 256))
+        wl.send(pointer, 4)
+
     def button(name, state):
         wl.send(pointer, 2, struct.pack("<III", now(), BUTTONS[name], state))
         wl.send(pointer, 4)
 
     def key(name, state):
         wl.send(keyboard, 1, struct.pack("<III", now(), KEYS[name], state))
+
+    return move, rel, button, key
+
+
+def kwin_devices(wl):
+    """KWin's fake input (org_kde_kwin_fake_input, version 4 on): (move, rel, button, key)."""
+    fake = wl.bind("org_kde_kwin_fake_input", 4)
+    wl.send(fake, 0, string("tarkonya tests") + string("the game's end-to-end tests"))  # authenticate
+
+    def move(x, y):
+        wl.send(fake, 9, struct.pack("<ii", x * 256, y * 256))  # pointer_motion_absolute
+
+    def rel(dx, dy):
+        wl.send(fake, 1, struct.pack("<ii", dx * 256, dy * 256))  # pointer_motion
+
+    def button(name, state):
+        wl.send(fake, 2, struct.pack("<II", BUTTONS[name], state))
+
+    def key(name, state):
+        wl.send(fake, 10, struct.pack("<II", KEYS[name], state))  # keyboard_key
+
+    return move, rel, button, key
+
+
+def main():
+    width, height = int(sys.argv[1]), int(sys.argv[2])
+    wl = Connection()
+    wl.start()
+    if "zwlr_virtual_pointer_manager_v1" in wl.globals:
+        move, rel, button, key = wlroots_devices(wl, width, height)
+    else:
+        move, rel, button, key = kwin_devices(wl)
+    wl.roundtrip()
 
     print("ready", flush=True)
     for line in sys.stdin:
@@ -147,12 +188,9 @@ def main():
             continue
         command, args = words[0], words[1:]
         if command == "move":
-            wl.send(pointer, 1, struct.pack("<IIIII", now(), int(args[0]), int(args[1]), width, height))
-            wl.send(pointer, 4)
+            move(int(args[0]), int(args[1]))
         elif command == "rel":
-            # wl_fixed_t: 24.8 fixed point
-            wl.send(pointer, 0, struct.pack("<Iii", now(), int(args[0]) * 256, int(args[1]) * 256))
-            wl.send(pointer, 4)
+            rel(int(args[0]), int(args[1]))
         elif command in ("down", "up"):
             button(args[0], 1 if command == "down" else 0)
         elif command == "click":
