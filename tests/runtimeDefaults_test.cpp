@@ -35,8 +35,8 @@ TEST(RuntimeDefaults, RenderDefaultsKeepThePlayersValues)
     unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
 }
 
-// Which display defaults each environment gets: X11 where Xwayland is there beside Wayland, a
-// framebuffer SDL's Wayland driver can give where it opens Wayland, and nothing the player chose.
+// Which display defaults each environment gets: X11 where Xwayland is there beside Wayland but on
+// GNOME, a framebuffer SDL's Wayland driver can give where it opens Wayland, and nothing the player chose.
 TEST(RuntimeDefaults, DisplayDefaultsFollowTheDisplaysThere)
 {
     struct Case {
@@ -58,6 +58,16 @@ TEST(RuntimeDefaults, DisplayDefaultsFollowTheDisplaysThere)
         {{nullptr, "0", "wayland-1", nullptr}, nullptr, nullptr},              // the player's acceleration
         {{"wayland", "opengles2", "wayland-1", nullptr}, nullptr, nullptr},
         {{nullptr, "1", "wayland-1", ":0"}, "x11", nullptr},
+        // Beside Xwayland on GNOME, Wayland itself; the session's desktops are a list.
+        {{nullptr, nullptr, "wayland-1", ":0", "GNOME"}, "wayland", "1"},
+        {{nullptr, nullptr, "wayland-1", ":0", "ubuntu:GNOME"}, "wayland", "1"},
+        {{nullptr, nullptr, "wayland-1", ":0", "GNOME-Classic:GNOME"}, "wayland", "1"},
+        {{nullptr, nullptr, "wayland-1", ":0", "GNOME-Flashback"}, "x11", nullptr},
+        {{nullptr, nullptr, "wayland-1", ":0", "KDE"}, "x11", nullptr},
+        {{nullptr, nullptr, "wayland-1", ":0", ""}, "x11", nullptr},
+        {{nullptr, nullptr, nullptr, ":0", "GNOME"}, nullptr, nullptr},        // GNOME on X11 alone
+        {{"x11", nullptr, "wayland-1", ":0", "GNOME"}, nullptr, nullptr},      // the player's X11 on GNOME
+        {{nullptr, "0", "wayland-1", ":0", "GNOME"}, "wayland", nullptr},      // the player's acceleration
     };
     for (const Case& c : cases) {
         const DisplayDefaults defaults = chooseDisplayDefaults(c.environment);
@@ -89,6 +99,7 @@ TEST(RuntimeDefaults, DisplayDefaultsRememberThePlayersDriver)
         const char* driverAfter;
         const char* accelAfter;
         bool playerChose;
+        const char* currentDesktop = nullptr;
     };
     const Case cases[] = {
         {nullptr, nullptr, "wayland-1", ":0", "x11", nullptr, false},
@@ -96,9 +107,14 @@ TEST(RuntimeDefaults, DisplayDefaultsRememberThePlayersDriver)
         {"wayland", nullptr, "wayland-1", ":0", "wayland", "1", true},
         {nullptr, "wayland", "wayland-1", ":0", nullptr, "1", true},   // SDL 3's own name for it
         {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false},
+        {nullptr, nullptr, "wayland-1", ":0", "wayland", "1", false, "GNOME"},
     };
     for (const Case& c : cases) {
-        for (const char* name : {"SDL_VIDEODRIVER", "SDL_VIDEO_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION", "WAYLAND_DISPLAY", "DISPLAY"}) unsetenv(name);
+        for (const char* name : {"SDL_VIDEODRIVER", "SDL_VIDEO_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION", "WAYLAND_DISPLAY", "DISPLAY",
+                                 "XDG_CURRENT_DESKTOP"}) {
+            unsetenv(name);
+        }
+        if (c.currentDesktop != nullptr) setenv("XDG_CURRENT_DESKTOP", c.currentDesktop, 1);
         if (c.driverBefore != nullptr) setenv("SDL_VIDEODRIVER", c.driverBefore, 1);
         if (c.sdl3DriverBefore != nullptr) setenv("SDL_VIDEO_DRIVER", c.sdl3DriverBefore, 1);
         if (c.waylandDisplay != nullptr) setenv("WAYLAND_DISPLAY", c.waylandDisplay, 1);
@@ -125,7 +141,8 @@ TEST(RuntimeDefaults, DisplayDefaultsRememberThePlayersDriver)
         setRenderDefaults();
         EXPECT_STREQ(std::getenv("SDL_FRAMEBUFFER_ACCELERATION"), c.accelAfter != nullptr ? c.accelAfter : "0");
     }
-    for (const char* name : {"SDL_VIDEODRIVER", "SDL_VIDEO_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION", "SDL_RENDER_DRIVER", "WAYLAND_DISPLAY", "DISPLAY"}) {
+    for (const char* name : {"SDL_VIDEODRIVER", "SDL_VIDEO_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION", "SDL_RENDER_DRIVER", "WAYLAND_DISPLAY", "DISPLAY",
+                             "XDG_CURRENT_DESKTOP"}) {
         unsetenv(name);
     }
 }

@@ -23,11 +23,26 @@ bool isSet(const char* value)
     return value != nullptr && value[0] != '\0';
 }
 
-// Whether SDL will open its Wayland driver: the player named it first, or chose nothing where only
-// Wayland is there (SDL 3 also picks Wayland beside Xwayland, but then the defaults choose X11).
-bool opensWayland(const DisplayEnvironment& environment)
+// Whether the session names GNOME among its desktops ("GNOME", "ubuntu:GNOME").
+bool onGnome(const DisplayEnvironment& environment)
+{
+    if (!isSet(environment.currentDesktop)) return false;
+    const char* name = environment.currentDesktop;
+    while (true) {
+        const char* end = std::strchr(name, ':');
+        const size_t length = end != nullptr ? static_cast<size_t>(end - name) : std::strlen(name);
+        if (length == 5 && std::strncmp(name, "GNOME", 5) == 0) return true;
+        if (end == nullptr) return false;
+        name = end + 1;
+    }
+}
+
+// Whether SDL will open its Wayland driver given the driver the defaults choose (nullptr: none): the
+// player named it first, the defaults chose it, or nothing was chosen where only Wayland is there.
+bool opensWayland(const DisplayEnvironment& environment, const char* defaultDriver)
 {
     if (isSet(environment.videoDriver)) return std::strncmp(environment.videoDriver, "wayland", 7) == 0;
+    if (defaultDriver != nullptr) return std::strcmp(defaultDriver, "wayland") == 0;
     return isSet(environment.waylandDisplay) && !isSet(environment.x11Display);
 }
 
@@ -38,11 +53,13 @@ DisplayDefaults chooseDisplayDefaults(const DisplayEnvironment& environment)
     DisplayDefaults defaults{nullptr, nullptr};
     // SDL's Wayland driver has no software window framebuffer: it opens a window only with one drawn
     // through OpenGL, whose place the game's own Wayland buffers then take (app/waylandBuffers).
-    // Beside Xwayland the game stays on X11, whose software frames keep their 50 ticks there too.
+    // Beside Xwayland the desktop as a whole pays least with the game on X11 under weston and KWin,
+    // whose Xwayland passes on only the rectangles a frame changed; mutter pays more for Xwayland's
+    // frames than for the game's own buffers, so on GNOME the game takes Wayland itself.
     if (!isSet(environment.videoDriver) && isSet(environment.waylandDisplay) && isSet(environment.x11Display)) {
-        defaults.videoDriver = "x11";
+        defaults.videoDriver = onGnome(environment) ? "wayland" : "x11";
     }
-    if (environment.framebufferAcceleration == nullptr && opensWayland(environment)) {
+    if (environment.framebufferAcceleration == nullptr && opensWayland(environment, defaults.videoDriver)) {
         defaults.framebufferAcceleration = "1";
     }
     return defaults;
@@ -54,7 +71,7 @@ void setDisplayDefaults()
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver == nullptr) driver = std::getenv("SDL_VIDEO_DRIVER");
     const DisplayEnvironment environment{driver, std::getenv("SDL_FRAMEBUFFER_ACCELERATION"), std::getenv("WAYLAND_DISPLAY"),
-                                         std::getenv("DISPLAY")};
+                                         std::getenv("DISPLAY"), std::getenv("XDG_CURRENT_DESKTOP")};
     displayDefaults.playerChoseVideoDriver = environment.videoDriver != nullptr;
     const DisplayDefaults defaults = chooseDisplayDefaults(environment);
     if (defaults.videoDriver != nullptr) setenv("SDL_VIDEODRIVER", defaults.videoDriver, 1);

@@ -12,6 +12,7 @@ struct DisplayEnvironment {
     const char* framebufferAcceleration;   // SDL_FRAMEBUFFER_ACCELERATION
     const char* waylandDisplay;            // WAYLAND_DISPLAY
     const char* x11Display;                // DISPLAY
+    const char* currentDesktop = nullptr;  // XDG_CURRENT_DESKTOP: the desktops the session names, with ':' between
 };
 
 // The values the game gives those of SDL's variables that it sets; nullptr leaves one alone.
@@ -26,8 +27,8 @@ struct DisplayDefaultsState {
 };
 extern DisplayDefaultsState displayDefaults;
 
-// Picks the display defaults for an environment: X11 when Xwayland is there too, a window framebuffer
-// that SDL's Wayland driver can give on Wayland alone, nothing where the player chose.
+// Picks the display defaults for an environment: beside Xwayland X11, but Wayland on GNOME, a window
+// framebuffer that SDL's Wayland driver can give wherever it opens Wayland, nothing where the player chose.
 DisplayDefaults chooseDisplayDefaults(const DisplayEnvironment& environment);
 
 // Reads the environment, records whether the player chose a video driver, and sets the chosen defaults.
