@@ -116,7 +116,9 @@ sudo apt install ./build/release/tarkonya_*.deb </dev/null >"$LOGS/install.log" 
   { show "$LOGS/install.log"; fail; }
 
 step "lintian"
-lintian --fail-on error,warning build/release/tarkonya_*.deb >"$LOGS/lintian.log" 2>&1 ||
+# The first Debian upload closes the bug of its intent to package, which has no number until one is filed.
+lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs build/release/tarkonya_*.deb \
+  >"$LOGS/lintian.log" 2>&1 ||
   { show "$LOGS/lintian.log"; fail; }
 cat "$LOGS/lintian.log"
 

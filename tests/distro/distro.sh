@@ -7,7 +7,9 @@
 #   distro.sh system SUITE BUILD_DIR SOURCE_ROOT   makes or refreshes the cached system of SUITE
 #   distro.sh source SUITE BUILD_DIR SOURCE_ROOT   builds the game and its tests from source in a
 #                                                  throw-away copy and runs the unit tests (by hand,
-#                                                  with TARKONYA_DISTRO_TASKS="unit ...")
+#                                                  with TARKONYA_DISTRO_TASKS="unit ..."), and
+#                                                  builds the Debian source package (trixie); its
+#                                                  .deb is kept in BUILD_DIR/distro/debsrc
 #   distro.sh run SUITE BUILD_DIR SOURCE_ROOT      installs the .deb into a throw-away copy and tests
 #   distro.sh shell SUITE BUILD_DIR SOURCE_ROOT COMMAND...   the same copy, COMMAND as the player
 #                                                  there instead of the tests (for looking into a failure)
@@ -54,6 +56,9 @@ log() {
 E2E_PACKAGES=(mawk passwd fontconfig xvfb xauth xdotool imagemagick x11-utils x11-xkb-utils xkb-data openbox)
 BUILD_PACKAGES=(g++ make cmake pkg-config libsdl1.2-dev libsdl-gfx1.2-dev libsdl-ttf2.0-dev libgtest-dev
                 libbenchmark-dev)
+# The Debian source package's build: its Build-Depends, the tools, and lintian and blhc to judge it.
+DEBSRC_PACKAGES=(build-essential debhelper dpkg-dev cmake pkgconf libsdl1.2-dev libsdl-gfx1.2-dev
+                 libsdl-ttf2.0-dev libgtest-dev fonts-roboto-unhinted lintian blhc)
 
 # suite_tasks SUITE: what runs there (player.sh's tasks); TARKONYA_DISTRO_TASKS chooses others.
 suite_tasks() {
@@ -62,8 +67,8 @@ suite_tasks() {
     return
   fi
   case $1 in
-    trixie) echo "e2e" ;;
-    sid) echo "e2e wayland" ;;
+    trixie) echo "debsrc e2e autopkgtest" ;;
+    sid) echo "e2e wayland autopkgtest" ;;
     *) fail "unknown system '$1' (trixie or sid)" ;;
   esac
 }
@@ -78,6 +83,9 @@ suite_packages() {
     for task in $tasks; do
       case $task in
         unit) printf '%s\n' "${BUILD_PACKAGES[@]}" ;;
+        debsrc) printf '%s\n' "${DEBSRC_PACKAGES[@]}" ;;
+        # dpkg-dev: autopkgtest reads the checkout as an unpacked source package.
+        autopkgtest) printf '%s\n' autopkgtest dpkg-dev ;;
         wayland)
           # The Wayland tests name their own packages (compositors, screenshot and input tools).
           if [ -f "$SOURCE_ROOT/tests/wayland/packages" ]; then
@@ -323,6 +331,9 @@ run_system() {
   mkdir -p "$run/upper" "$run/work" "$run/root"
   copy_source "$run/source"
   cp "$DEB" "$run/tarkonya.deb"
+  # The source package's .deb from Debian 13's build, for autopkgtest.
+  mkdir -p "$run/debsrc"
+  cp "$DEBSRC"/tarkonya_*_amd64.deb "$run/debsrc/" 2>/dev/null || true
   [ -x "$BUILD/e2e_probe" ] || fail "no e2e_probe in $BUILD: build the tests first"
   cp "$BUILD/e2e_probe" "$run/e2e_probe"
   # The sanitized game and its copy with a planted leak, for the Wayland tests (skipped without them).
@@ -336,6 +347,12 @@ run_system() {
   # The game's X servers live in this network namespace, so their sockets meet no one else's.
   RUN=$run LOWER="$CACHE/$suite" PLAYER_UID=$PLAYER_UID in_namespaces --mount --net bash "$HERE/enter.sh" $tasks ||
     status=$?
+  # What the source package's build made, kept for the runs that test it.
+  if [ -d "$run/upper/home/player/debsrc-out" ]; then
+    rm -rf "$DEBSRC"
+    mkdir -p "$DEBSRC"
+    cp "$run/upper/home/player/debsrc-out"/* "$DEBSRC/"
+  fi
   return $status
 }
 
@@ -376,6 +393,7 @@ case $command in
       [ $# -eq 3 ] || fail "usage: distro.sh $command SUITE BUILD_DIR SOURCE_ROOT"
     fi
     SUITE=$1; BUILD=$(realpath "$2"); SOURCE_ROOT=$(realpath "$3"); DEB="$BUILD/distro/tarkonya.deb"
+    DEBSRC="$BUILD/distro/debsrc"
     shift 3
     suite_tasks "$SUITE" >/dev/null
     check_host
@@ -387,11 +405,12 @@ case $command in
     tasks=$(suite_tasks "$SUITE")
     case $command in
       source)
-        [[ " $tasks " == *" unit "* ]] || skip "no build from source in the $SUITE system"
-        run_system "$SUITE" unit
+        tasks=$(tr ' ' '\n' <<<"$tasks" | grep -Ex 'unit|debsrc' | paste -sd' ' -) ||
+          skip "no build from source in the $SUITE system"
+        run_system "$SUITE" $tasks
         ;;
       run)
-        tasks=$(tr ' ' '\n' <<<"$tasks" | grep -vx unit | paste -sd' ' -) || skip "only the build from source in $SUITE"
+        tasks=$(tr ' ' '\n' <<<"$tasks" | grep -Evx 'unit|debsrc' | paste -sd' ' -) || skip "only the build from source in $SUITE"
         run_system "$SUITE" $tasks
         ;;
       shell) run_system "$SUITE" -- "$@" ;;

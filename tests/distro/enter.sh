@@ -36,6 +36,8 @@ fi
 cp -a "$RUN/source" "$root$src"
 chown -R "$PLAYER_UID:$PLAYER_UID" "$root$src"
 install -m 644 "$RUN/tarkonya.deb" "$root/tmp/tarkonya.deb"
+install -d -m 755 "$root/tmp/debsrc"
+cp "$RUN/debsrc"/* "$root/tmp/debsrc/" 2>/dev/null || true
 # The end-to-end tests' probe, built on the host like the game (built from source, it would
 # exist only where the system has a compiler).
 install -m 755 "$RUN/e2e_probe" "$root/usr/local/bin/tarkonya-e2e-probe"
