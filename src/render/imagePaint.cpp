@@ -59,6 +59,14 @@ void copyRows(SDL_Surface* surface, const BandPaint& p, int firstRow, int lastRo
     copySpans(surface, p.image, spans, p.xs[0], p.ys[0], firstRow, lastRow);
 }
 
+// Whether the SDL 1.2 underneath is sdl12-compat, which blits through SDL 2: its versions start at
+// 1.2.50, classic SDL ended at 1.2.15.
+bool blitsThroughSdl2()
+{
+    static const bool compat = SDL_Linked_Version()->patch >= 50;
+    return compat;
+}
+
 // Whether the count pixels from row on all hold clear.
 bool holdsOnly(const Uint32* row, int count, Uint32 clear)
 {
@@ -100,8 +108,8 @@ void drawImage(SDL_Surface* image, int x, int y)
     p.xs[0] = static_cast<int16_t>(x);
     p.ys[0] = static_cast<int16_t>(y);
     // Onto a screen with an alpha channel sdl12-compat's blit in a band's rows was seen to leave other
-    // alphas than its blit of the whole; the game's screens have none.
-    if (screen->format->Amask != 0) paintWholeFrame(screen);
+    // alphas than its blit of the whole (classic SDL's leaves the same); the game's screens have none.
+    if (screen->format->Amask != 0 && blitsThroughSdl2()) paintWholeFrame(screen);
     paintOwn(screen, p, x, x + image->w - 1, y, y + image->h - 1);
 }
 
