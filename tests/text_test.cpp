@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <SDL_ttf.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
