@@ -28,7 +28,14 @@ run() {
     wl_init "$GAME_BIN" "$ROOT"
     cpu() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
     pin() { local p; for p in "$@"; do [ -n "$p" ] && taskset -a -p -c "$PIN" "$p" >/dev/null; done; }
-    pid_of() { local p; for p in /proc/[0-9]*; do [ "$(cat "$p/comm" 2>/dev/null)" = "$1" ] && { echo "${p#/proc/}"; return; }; done; }
+    # child_named PARENT NAME: the process NAME that PARENT started (the compositor's own Xwayland).
+    child_named() {
+      local p
+      for p in /proc/[0-9]*; do
+        [ "$(cat "$p/comm" 2>/dev/null)" = "$2" ] && [ "$(awk '{ print $4 }' "$p/stat" 2>/dev/null)" = "$1" ] &&
+          { echo "${p#/proc/}"; return; }
+      done
+    }
     before=$(echo /tmp/.X11-unix/X*)
     case $compositor in
       weston) start_weston ;;
@@ -43,7 +50,7 @@ run() {
     pin "$COMPOSITOR_PID"
     start_unseen_game
     # Mutter and KWin start Xwayland for the first X client.
-    xwayland=$(pid_of Xwayland)
+    xwayland=$(child_named "$COMPOSITOR_PID" Xwayland)
     pin "$xwayland"
     sleep 1
     hz=$(getconf CLK_TCK)
