@@ -175,8 +175,9 @@ void paintRectangle(SDL_Surface* surface, int x0, int x1, int y0, int y1, Uint32
 // Paints p through its painter within rows [top, bottom] of surface, or records it; it paints
 // nothing outside columns [left, right].
 void paintOwn(SDL_Surface* surface, BandPaint p, int left, int right, int top, int bottom);
-// Notes on the record of the frame on surface that columns [x0, x1] of rows [y0, y1] were painted
-// after its bands; a surface with a record that is not the frame being shown loses its record.
+// Notes on the record of the frame on surface that columns [x0, x1] of rows [y0, y1] were painted at
+// once, outside a recording (the paints above do so themselves); a surface with a record that is not
+// the frame being shown loses its record.
 void notePaint(const SDL_Surface* surface, int x0, int x1, int y0, int y1);
 // Drops every record: whatever the surfaces hold now, the next frame on each is written whole.
 void forgetFrames();
