@@ -13,10 +13,12 @@
 #   distro.sh run SUITE BUILD_DIR SOURCE_ROOT      installs the .deb into a throw-away copy and tests
 #   distro.sh shell SUITE BUILD_DIR SOURCE_ROOT COMMAND...   the same copy, COMMAND as the player
 #                                                  there instead of the tests (for looking into a failure)
-#   distro.sh readme SUITE BUILD_DIR SOURCE_ROOT   the README's commands in a throw-away copy of a bare
+#   distro.sh readme SUITE[,SUITE...] BUILD_DIR SOURCE_ROOT
+#                                                  the README's commands in a throw-away copy of a bare
 #                                                  system (git, make, sudo and a display), as a developer
 #                                                  with sudo: clone, make run, make test, make package,
-#                                                  apt install, lintian, the installed game
+#                                                  apt install, lintian, the installed game; several
+#                                                  systems side by side
 #
 # Each step does the ones before it when they are missing, so `run` alone is enough. A step that
 # cannot run here prints one line "SKIP: <reason>" and exits 77.
@@ -417,10 +419,51 @@ case $command in
     esac
     ;;
   readme)
-    [ $# -eq 3 ] || fail "usage: distro.sh readme SUITE BUILD_DIR SOURCE_ROOT"
-    SUITE=$1; BUILD=$(realpath "$2"); SOURCE_ROOT=$(realpath "$3")
-    suite_tasks "$SUITE" >/dev/null
+    [ $# -eq 3 ] || fail "usage: distro.sh readme SUITE[,SUITE...] BUILD_DIR SOURCE_ROOT"
+    BUILD=$(realpath "$2"); SOURCE_ROOT=$(realpath "$3")
     check_host
+    if [[ $1 == *,* ]]; then
+      # Several systems side by side: most of each case's time goes into waiting (end-to-end tests,
+      # the archive), which the other case's building fills. Each one's output follows whole.
+      IFS=, read -r -a suites <<<"$1"
+      dir=$(mktemp -d)
+      pids=()
+      trap 'rm -rf "$dir"' EXIT
+      trap 'kill "${pids[@]}" 2>/dev/null; wait; exit 143' TERM INT HUP
+      for suite in "${suites[@]}"; do
+        bash "$0" readme "$suite" "$BUILD" "$SOURCE_ROOT" >"$dir/$suite.log" 2>&1 &
+        pids+=($!)
+      done
+      statuses=()
+      for i in "${!suites[@]}"; do
+        status=0
+        wait "${pids[$i]}" || status=$?
+        statuses+=("$status")
+      done
+      failed=0 skipped=0
+      for i in "${!suites[@]}"; do
+        echo "===== ${suites[$i]}"
+        cat "$dir/${suites[$i]}.log"
+        case ${statuses[$i]} in
+          0) ;;
+          77) skipped=$((skipped + 1)) ;;
+          *) failed=$((failed + 1)) ;;
+        esac
+      done
+      echo "===== summary"
+      for i in "${!suites[@]}"; do
+        case ${statuses[$i]} in
+          0) echo "PASS ${suites[$i]}" ;;
+          77) echo "SKIP ${suites[$i]}: $(sed -n 's/^SKIP: //p' "$dir/${suites[$i]}.log" | head -1)" ;;
+          *) echo "FAIL ${suites[$i]}: $(grep -m1 '^FAIL: ' "$dir/${suites[$i]}.log" | sed 's/^FAIL: //')" ;;
+        esac
+      done
+      [ "$failed" -eq 0 ] || exit 1
+      [ "$skipped" -lt "${#suites[@]}" ] || exit 77
+      exit 0
+    fi
+    SUITE=$1
+    suite_tasks "$SUITE" >/dev/null
     lock "$SUITE-readme"
     remove_stale "$SUITE-readme"
     ensure_system "$SUITE-readme"
