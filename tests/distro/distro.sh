@@ -467,6 +467,12 @@ case $command in
     lock "$SUITE-readme"
     remove_stale "$SUITE-readme"
     ensure_system "$SUITE-readme"
+    # The set-up installs from the archive, as on any fresh system.
+    release_file=$(mktemp)
+    reachable=1
+    /usr/lib/apt/apt-helper download-file "$(mirror)/dists/$SUITE/InRelease" "$release_file" >/dev/null 2>&1 || reachable=0
+    rm -f "$release_file"
+    [ $reachable = 1 ] || skip "the Debian archive is unreachable, and the README's commands install from it"
     run_readme "$SUITE"
     ;;
   *) fail "unknown step '$command'" ;;
