@@ -317,21 +317,27 @@ copy_source() {
   tar -C "$SOURCE_ROOT" "${excludes[@]}" -cf - . | tar -C "$1" -xf -
 }
 
-# run_system SUITE TASK... | SUITE -- COMMAND...: the tasks (or COMMAND) in a throw-away overlay
-# over the cached system.
-run_system() {
-  local suite=$1
-  shift
+# new_run SYSTEM: RUN_DIR, a run's directory for an overlay over the cached SYSTEM, with the
+# checkout copied in; removed when the script ends unless TARKONYA_DISTRO_KEEP=1.
+new_run() {
   mkdir -p "$CACHE/runs"
-  RUN_DIR=$(mktemp -d "$CACHE/runs/$suite.XXXXXX")
-  local run=$RUN_DIR
+  RUN_DIR=$(mktemp -d "$CACHE/runs/$1.XXXXXX")
   if [ "${TARKONYA_DISTRO_KEEP:-0}" = 1 ]; then
     trap 'echo "run directory kept: $RUN_DIR"' EXIT
   else
     trap 'remove_tree "$RUN_DIR"' EXIT
   fi
-  mkdir -p "$run/upper" "$run/work" "$run/root"
-  copy_source "$run/source"
+  mkdir -p "$RUN_DIR/upper" "$RUN_DIR/work" "$RUN_DIR/root"
+  copy_source "$RUN_DIR/source"
+}
+
+# run_system SUITE TASK... | SUITE -- COMMAND...: the tasks (or COMMAND) in a throw-away overlay
+# over the cached system.
+run_system() {
+  local suite=$1
+  shift
+  new_run "$suite"
+  local run=$RUN_DIR
   cp "$DEB" "$run/tarkonya.deb"
   # The source package's .deb from Debian 13's build, for autopkgtest.
   mkdir -p "$run/debsrc"
@@ -362,17 +368,8 @@ run_system() {
 # the archive, so it keeps the host's network; its X servers pick free displays as any would.
 run_readme() {
   local suite=$1 system="$1-readme"
-  mkdir -p "$CACHE/runs"
-  RUN_DIR=$(mktemp -d "$CACHE/runs/$system.XXXXXX")
-  local run=$RUN_DIR
-  if [ "${TARKONYA_DISTRO_KEEP:-0}" = 1 ]; then
-    trap 'echo "run directory kept: $RUN_DIR"' EXIT
-  else
-    trap 'remove_tree "$RUN_DIR"' EXIT
-  fi
-  mkdir -p "$run/upper" "$run/work" "$run/root"
-  copy_source "$run/source"
-  local when
+  new_run "$system"
+  local run=$RUN_DIR when
   when=$(git -C "$SOURCE_ROOT" log -1 --format=%ct 2>/dev/null) || when=$(date +%s)
   log "the README's commands in $suite as $DEVELOPER"
   RUN=$run LOWER="$CACHE/$system" PLAYER_UID=$PLAYER_UID in_namespaces --mount bash "$HERE/enter.sh" readme "$suite" "$when"
