@@ -13,6 +13,7 @@
 #include <tuple>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 #include "app/shell.hpp"
@@ -414,7 +415,7 @@ public:
         case ScreenId::MainMenu:
             if (r < 30) {
                 // Never Quit (the last item); a game in a small world, enemies coming soon.
-                const MenuItem& item = mainMenuItems[next(5)];
+                const MenuItem& item = mainMenuItems[next(static_cast<int>(std::size(mainMenuItems)) - 1)];
                 if (item.choice == ScreenEvent::NewGameChosen) gameSettings = GameSettings{400, 300, 3, 450, 700};
                 clickPercent(item.target.cx, item.target.cy);
             } else {
@@ -425,7 +426,7 @@ public:
             if (r < 20) {
                 press(SDLK_ESCAPE, 27);
             } else if (r < 120) {
-                const SliderPlace place = sliderPlace(next(5));
+                const SliderPlace place = sliderPlace(next(settingCount));
                 moveTo(next(w_), h_ * place.lineY / 100);
                 button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
             } else if (r < 200) {
@@ -455,7 +456,7 @@ public:
             break;
         case ScreenId::PauseMenu: {
             std::fill(std::begin(keys), std::end(keys), 0);
-            const MenuItem& item = pauseMenuItems[next(4)];
+            const MenuItem& item = pauseMenuItems[next(static_cast<int>(std::size(pauseMenuItems)))];
             if (r < 80) clickPercent(item.target.cx, item.target.cy);
             else wander();
             break;
@@ -465,11 +466,7 @@ public:
             else if (r < 300) press(SDLK_BACKSPACE, 8);
             else if (r < 330) press(SDLK_RETURN, 13);
             break;
-        case ScreenId::DeathFade:
-        case ScreenId::NewGame:
-        case ScreenId::StartLoaded:
-        case ScreenId::Quit:
-        case ScreenId::Count:
+        default:   // the fade and the one-tick screens take no input; a screen added later is only watched
             break;
         }
     }

@@ -419,7 +419,9 @@ TEST_F(Text, TextsRecordedInAFrameComeOutAsDrawnAtOnceFrameAfterFrame)
         draw(c, surface_);
         EXPECT_EQ(frameBands.surface, surface_);   // nothing painted the frame early
         const auto texts = std::count_if(c.items.begin(), c.items.end(), [](const Item& item) { return item.s != nullptr; });
-        if (c.allFromBlend) EXPECT_EQ(text.drawsFromBlend - blendDraws, static_cast<std::size_t>(texts));
+        if (c.allFromBlend) {
+            EXPECT_EQ(text.drawsFromBlend - blendDraws, static_cast<std::size_t>(texts));
+        }
         paintFrameBands();
         EXPECT_EQ(testing_support::differingPixels(surface_, atOnce), 0);
     }
