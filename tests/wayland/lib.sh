@@ -204,6 +204,43 @@ start_kwin() {
   export WAYLAND_DISPLAY=wayland-tarkonya
 }
 
+# kwin_report JS: runs JS through KWin's scripting interface and prints what its report(...) calls
+# printed, a line each, the words joined by spaces (KWin writes a script's prints into its log).
+kwin_report() {
+  # A name of its own for each script: the callers run in subshells, which keep no count.
+  local file tag i
+  file=$(mktemp "$SCRATCH/kwin-XXXXXX.js")
+  tag=$(basename "$file" .js)
+  # The last report marks the end: every line before it is then in the log.
+  printf 'function report(...words) { print("%s", ...words); }\n%s\nreport("end");\n' "$tag" "$1" >"$file"
+  python3 -c '
+import sys, dbus
+bus = dbus.SessionBus()
+scripting = dbus.Interface(bus.get_object("org.kde.KWin", "/Scripting"), "org.kde.kwin.Scripting")
+number = scripting.loadScript(sys.argv[1])
+dbus.Interface(bus.get_object("org.kde.KWin", "/Scripting/Script%d" % number), "org.kde.kwin.Script").run()
+' "$file" || fail "KWin's scripting interface did not run a script"
+  for i in $(seq 20); do
+    grep -q "$tag end\$" "$SCRATCH/compositor.log" && break
+    sleep 0.1
+  done
+  grep -q "$tag end\$" "$SCRATCH/compositor.log" || fail "a script of KWin's did not end"
+  grep -o "$tag .*" "$SCRATCH/compositor.log" | sed "s/^$tag //" | grep -vx end
+}
+
+# kwin_game_window: KWin's own view of the game's first window, "FULLSCREEN X Y WIDTH HEIGHT".
+kwin_game_window() {
+  kwin_report 'for (const w of workspace.windowList()) {
+    const g = w.frameGeometry;
+    if (w.resourceClass == "tarkonya") report(w.fullScreen, g.x, g.y, g.width, g.height);
+}' | head -1
+}
+
+# kwin_pointer_x: the x coordinate of KWin's pointer across its outputs.
+kwin_pointer_x() {
+  kwin_report 'report(workspace.cursorPos.x);'
+}
+
 # start_input [TOOL]: the pointer and keyboard of virtualInput.py (sway) or of TOOL, kept for the whole test.
 start_input() {
   coproc INPUT { exec python3 "$WL_DIR/${1:-virtualInput.py}" "$SCREEN_W" "$SCREEN_H" 2>&1; }
@@ -347,6 +384,16 @@ check_pause() {
   [ "$(count "$1" 255 255 255 "$(box_pct 50 37 15 4)")" -gt 200 ] || fail "no pause menu after Escape"
 }
 
+# check_ticks_paused: right after Escape in play, the game's play ticks stop: as many are counted
+# 0.3 s on as 1.2 s later (a line every 50 ticks, one a second while it plays).
+check_ticks_paused() {
+  local ticks
+  sleep 0.3
+  ticks=$(grep -c '^play tick' "$SCRATCH/game.out")
+  sleep 1.2
+  [ "$(grep -c '^play tick' "$SCRATCH/game.out")" = "$ticks" ] || fail "play goes on after Escape: not paused"
+}
+
 # start_unseen_game: starts the game in its folder with GAME_ENV, where no screenshot can be taken,
 # and waits until it has drawn a second of its menu (TARKONYA_TICK_COUNT in GAME_ENV).
 start_unseen_game() {
@@ -383,6 +430,11 @@ if not re.search(r"\} xdg_toplevel#%s\.configure\(%s, %s," % (made[-1], w, h), l
     sys.exit("the compositor never gave the window the screen's size")
 print("windows made: %d, the last fullscreen" % len(made))
 PY
+}
+
+# x_pointer_x: the x coordinate of the X server's pointer (through Xwayland), as an X client sees it.
+x_pointer_x() {
+  xdotool getmouselocation | sed -n 's/^x:\([0-9]*\) .*/\1/p'
 }
 
 # last_motion: the x coordinate of the last pointer motion the game got (WAYLAND_DEBUG=1).

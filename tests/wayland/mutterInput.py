@@ -11,12 +11,11 @@ process leaves the bus.
 """
 import os
 import sys
-import time
 
 import dbus
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from virtualInput import BUTTONS, KEYS  # noqa: E402
+from virtualInput import BUTTONS, KEYS, serve  # noqa: E402
 
 SERVICE = "org.gnome.Mutter.RemoteDesktop"
 
@@ -27,6 +26,10 @@ def main():
     session = dbus.Interface(bus.get_object(SERVICE, desktop.CreateSession()), SERVICE + ".Session")
     session.Start()
 
+    def move(x, y):
+        rel(-10000, -10000)
+        rel(x, y)
+
     def rel(dx, dy):
         session.NotifyPointerMotionRelative(float(dx), float(dy))
 
@@ -36,34 +39,8 @@ def main():
     def key(name, pressed):
         session.NotifyKeyboardKeycode(KEYS[name], pressed)
 
-    print("ready", flush=True)
-    for line in sys.stdin:
-        words = line.split()
-        if not words:
-            continue
-        command, args = words[0], words[1:]
-        if command == "move":
-            rel(-10000, -10000)
-            rel(int(args[0]), int(args[1]))
-        elif command == "rel":
-            rel(int(args[0]), int(args[1]))
-        elif command in ("down", "up"):
-            button(args[0], command == "down")
-        elif command == "click":
-            button(args[0], True)
-            time.sleep(0.05)
-            button(args[0], False)
-        elif command in ("keydown", "keyup"):
-            key(args[0], command == "keydown")
-        elif command == "key":
-            key(args[0], True)
-            time.sleep(0.05)
-            key(args[0], False)
-        else:
-            print("unknown command: " + command, flush=True)
-            continue
-        # Each call returns once mutter has handled it.
-        print("ok", flush=True)
+    # Each call returns once mutter has handled it.
+    serve(move, rel, button, key, lambda: None)
 
 
 if __name__ == "__main__":

@@ -17,33 +17,14 @@ GAME_ENV=(WAYLAND_DEBUG=1 TARKONYA_FRAME_COUNT=1 TARKONYA_TICK_COUNT=1)
 start_unseen_game
 client_fullscreen || fail "KWin: the game's window is not fullscreen by the client log"
 
-# A script of KWin's prints every window it manages into its log: "tarkonya-window CLASS FULLSCREEN W H".
-cat >"$SCRATCH/windows.js" <<'JS'
-for (const w of workspace.windowList())
-    print("tarkonya-window", w.resourceClass, w.fullScreen, w.frameGeometry.width, w.frameGeometry.height);
-JS
-python3 - "$SCRATCH/windows.js" <<'PY' || fail "KWin's scripting interface did not run the script"
-import sys, dbus
-bus = dbus.SessionBus()
-scripting = dbus.Interface(bus.get_object("org.kde.KWin", "/Scripting"), "org.kde.kwin.Scripting")
-number = scripting.loadScript(sys.argv[1])
-dbus.Interface(bus.get_object("org.kde.KWin", "/Scripting/Script%d" % number), "org.kde.kwin.Script").run()
-PY
-for i in $(seq 20); do
-  grep -q 'tarkonya-window' "$SCRATCH/compositor.log" && break
-  sleep 0.1
-done
-view=$(grep -o 'tarkonya-window tarkonya .*' "$SCRATCH/compositor.log" | head -1)
-[ "$view" = "tarkonya-window tarkonya true $SCREEN_W $SCREEN_H" ] || fail "KWin does not hold the game's window fullscreen: ${view:-none of the game windows}"
+view=$(kwin_game_window)
+[ "$view" = "true 0 0 $SCREEN_W $SCREEN_H" ] || fail "KWin does not hold the game's window fullscreen: ${view:-none of the game windows}"
 
 input move "$(px 50)" "$(py 42)"
 input click left
 wait_line "^play tick 50 " 5 || fail "the click on \"Indítás\" did not start play"
 input key escape
-sleep 0.3
-ticks=$(grep -c '^play tick' "$SCRATCH/game.out")
-sleep 1.2
-[ "$(grep -c '^play tick' "$SCRATCH/game.out")" = "$ticks" ] || fail "play goes on after Escape: not paused"
+check_ticks_paused
 stop_game
 frames_shown 40
 pass "KWin: fullscreen by its own view, menu frames shown, play, pause and SIGTERM"

@@ -30,10 +30,7 @@ input rel -100 0
 [ "$(last_motion)" = $((SCREEN_W - 101)) ] || fail "the pointer left the window: the game last saw it at x=$(last_motion)"
 
 input key escape
-sleep 0.3
-ticks=$(grep -c '^play tick' "$SCRATCH/game.out")
-sleep 1.2
-[ "$(grep -c '^play tick' "$SCRATCH/game.out")" = "$ticks" ] || fail "play goes on after Escape: not paused"
+check_ticks_paused
 stop_game
 frames_shown 100
 pass "mutter: fullscreen, menu, play, pointer kept, pause and SIGTERM"

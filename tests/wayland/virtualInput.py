@@ -141,12 +141,12 @@ def wlroots_devices(wl, width, height):
         wl.send(pointer, 0, struct.pack("<Iii", now(), dx * 256, dy * 256))
         wl.send(pointer, 4)
 
-    def button(name, state):
-        wl.send(pointer, 2, struct.pack("<III", now(), BUTTONS[name], state))
+    def button(name, pressed):
+        wl.send(pointer, 2, struct.pack("<III", now(), BUTTONS[name], int(pressed)))
         wl.send(pointer, 4)
 
-    def key(name, state):
-        wl.send(keyboard, 1, struct.pack("<III", now(), KEYS[name], state))
+    def key(name, pressed):
+        wl.send(keyboard, 1, struct.pack("<III", now(), KEYS[name], int(pressed)))
 
     return move, rel, button, key
 
@@ -162,25 +162,19 @@ def kwin_devices(wl):
     def rel(dx, dy):
         wl.send(fake, 1, struct.pack("<ii", dx * 256, dy * 256))  # pointer_motion
 
-    def button(name, state):
-        wl.send(fake, 2, struct.pack("<II", BUTTONS[name], state))
+    def button(name, pressed):
+        wl.send(fake, 2, struct.pack("<II", BUTTONS[name], int(pressed)))
 
-    def key(name, state):
-        wl.send(fake, 10, struct.pack("<II", KEYS[name], state))  # keyboard_key
+    def key(name, pressed):
+        wl.send(fake, 10, struct.pack("<II", KEYS[name], int(pressed)))  # keyboard_key
 
     return move, rel, button, key
 
 
-def main():
-    width, height = int(sys.argv[1]), int(sys.argv[2])
-    wl = Connection()
-    wl.start()
-    if "zwlr_virtual_pointer_manager_v1" in wl.globals:
-        move, rel, button, key = wlroots_devices(wl, width, height)
-    else:
-        move, rel, button, key = kwin_devices(wl)
-    wl.roundtrip()
-
+def serve(move, rel, button, key, settle):
+    """Answers the commands on standard input, one a line, through the device functions (button and
+    key take a name and whether it is pressed); settle() returns once the compositor has handled
+    what was sent."""
     print("ready", flush=True)
     for line in sys.stdin:
         words = line.split()
@@ -192,24 +186,32 @@ def main():
         elif command == "rel":
             rel(int(args[0]), int(args[1]))
         elif command in ("down", "up"):
-            button(args[0], 1 if command == "down" else 0)
-        elif command == "click":
-            button(args[0], 1)
-            wl.roundtrip()
+            button(args[0], command == "down")
+        elif command in ("click", "key"):
+            press = button if command == "click" else key
+            press(args[0], True)
+            settle()
             time.sleep(0.05)
-            button(args[0], 0)
+            press(args[0], False)
         elif command in ("keydown", "keyup"):
-            key(args[0], 1 if command == "keydown" else 0)
-        elif command == "key":
-            key(args[0], 1)
-            wl.roundtrip()
-            time.sleep(0.05)
-            key(args[0], 0)
+            key(args[0], command == "keydown")
         else:
             print("unknown command: " + command, flush=True)
             continue
-        wl.roundtrip()
+        settle()
         print("ok", flush=True)
+
+
+def main():
+    width, height = int(sys.argv[1]), int(sys.argv[2])
+    wl = Connection()
+    wl.start()
+    if "zwlr_virtual_pointer_manager_v1" in wl.globals:
+        move, rel, button, key = wlroots_devices(wl, width, height)
+    else:
+        move, rel, button, key = kwin_devices(wl)
+    wl.roundtrip()
+    serve(move, rel, button, key, wl.roundtrip)
 
 
 if __name__ == "__main__":
