@@ -20,6 +20,7 @@
 # TARKONYA_BENCH_ROUNDS=N runs N rounds instead of three.
 # TARKONYA_BENCH_RUNTIMES=compat (or classic) runs the rounds of that runtime alone; the table then
 # leaves the other out, as on a system that lacks it.
+# TARKONYA_BENCH_SIZES=1920x1080 (or 3840x2160) runs the rounds of that size alone.
 set -u
 GAME_BIN=$(realpath "$1")
 FLOOR_BIN=$(realpath "$2")
@@ -123,12 +124,13 @@ RESULTS=$(mktemp "${TMPDIR:-/tmp}/tarkonya-whole.XXXXXX")
 trap 'rm -f "$RESULTS"' EXIT
 declare -A skipped
 RUNTIMES=${TARKONYA_BENCH_RUNTIMES:-classic compat}
+SIZES=${TARKONYA_BENCH_SIZES:-1920x1080 3840x2160}
 for runtime in classic compat; do
   [[ " $RUNTIMES " == *" $runtime "* ]] || skipped[$runtime]=1
 done
 started=$(date +%s)
 for r in $(seq 1 "$ROUNDS"); do
-  for size in 1920x1080 3840x2160; do
+  for size in $SIZES; do
     for runtime in classic compat; do
       [ -n "${skipped[$runtime]:-}" ] && continue
       if [ "$runtime" = compat ]; then export TARKONYA_SDL12_COMPAT=$COMPAT_ROOT; else unset TARKONYA_SDL12_COMPAT; fi
@@ -156,7 +158,7 @@ echo "Whole game against the floor: ${ROUNDS} rounds of ${RUN_SECONDS} s per scr
 echo "x floor: the median of each round's ratio, with its range; tps: the lowest of the rounds)"
 awk -v rounds="$ROUNDS" -v floorTps="$TICK_FLOOR" -v tt="$TICK_TARGET" -v playClassic="$PLAY_LIMIT_CLASSIC" \
     -v playCompat="$PLAY_LIMIT_COMPAT" -v menuLimit="$MENU_LIMIT" -v lim="$RATIO_LIMIT" -v cap="$CPU_LIMIT_4K" \
-    -v skipClassic="${skipped[classic]:-}" -v skipCompat="${skipped[compat]:-}" '
+    -v skipClassic="${skipped[classic]:-}" -v skipCompat="${skipped[compat]:-}" -v sizes="$SIZES" '
 # median of the n values v[1..n] (sorted in place); -1 when there are none.
 function median(v, n,    i, j, t) {
   if (n == 0) return -1
@@ -203,6 +205,7 @@ END {
   printf "%-8s %-10s %-9s %8s  %-20s %7s  %-24s %s\n", "runtime", "screen", "what", "CPU", "x floor", "tps", "target", "status"
   for (s = 1; s <= 2; s++) {
     size = s == 1 ? "1920x1080" : "3840x2160"
+    if (index(" " sizes " ", " " size " ") == 0) continue
     for (t = 1; t <= 2; t++) {
       rt = t == 1 ? "classic" : "compat"
       if ((rt == "classic" && skipClassic) || (rt == "compat" && skipCompat)) continue
@@ -216,6 +219,7 @@ END {
     # Each round sets compat against classic at the same size, measured one after the other.
     for (s = 1; s <= 2; s++) {
       size = s == 1 ? "1920x1080" : "3840x2160"
+      if (index(" " sizes " ", " " size " ") == 0) continue
       n = 0
       for (r = 1; r <= rounds; r++)
         if (("classic", size, "play", r) in cpu && ("compat", size, "play", r) in cpu && cpu["classic", size, "play", r] > 0)
@@ -230,7 +234,7 @@ END {
       }
     }
   }
-  for (t = 1; t <= 2; t++) {
+  for (t = 1; t <= 2 && index(" " sizes " ", " 3840x2160 ") > 0; t++) {
     rt = t == 1 ? "classic" : "compat"
     if ((rt == "classic" && skipClassic) || (rt == "compat" && skipCompat)) continue
     n = gather(rt SUBSEP "3840x2160" SUBSEP "play", cpu, v); m = median(v, n)
@@ -246,7 +250,7 @@ echo "The desktop against the floor's: the game with its display server and wind
 echo "the rounds' medians; x floor: the median of each round's ratio of the sums, with its range), and the"
 echo "pixels sent the display a frame (the rounds' median, and its ratio to the floor's)"
 awk -v rounds="$ROUNDS" -v menu1080="$DESKTOP_MENU_LIMIT_1080" -v menu4k="$DESKTOP_MENU_LIMIT_4K" \
-    -v playLimit="$DESKTOP_PLAY_LIMIT" -v skipClassic="${skipped[classic]:-}" -v skipCompat="${skipped[compat]:-}" '
+    -v playLimit="$DESKTOP_PLAY_LIMIT" -v skipClassic="${skipped[classic]:-}" -v skipCompat="${skipped[compat]:-}" -v sizes="$SIZES" '
 function median(v, n,    i, j, t) {
   if (n == 0) return -1
   for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
@@ -293,6 +297,7 @@ END {
          "openbox", "total", "x floor", "px/frame", "x floor", "target", "status"
   for (s = 1; s <= 2; s++) {
     size = s == 1 ? "1920x1080" : "3840x2160"
+    if (index(" " sizes " ", " " size " ") == 0) continue
     for (t = 1; t <= 2; t++) {
       rt = t == 1 ? "classic" : "compat"
       if ((rt == "classic" && skipClassic) || (rt == "compat" && skipCompat)) continue

@@ -1,5 +1,5 @@
 // The floor program: what a frame of the game costs before anything is drawn on it. It opens the
-// game's fullscreen mode, and on every tick of the game's timer clears the screen to the background
+// game's fullscreen mode, and on every one of the game's ticks clears the screen to the background
 // colour and shows it as the game shows its frames on this SDL. Escape or a stop signal (SDL's own
 // SDL_QUIT) ends it with status 0. With TARKONYA_TICK_COUNT set it prints every 50th tick with its
 // time and the pixels sent to the display so far, as the game does for its screens; with TARKONYA_FRAME_COUNT, at exit, which way the frames
@@ -14,7 +14,7 @@
 int main(int, char**)
 {
     openFullscreen();
-    const SDL_TimerID timer = startTickTimer();
+    startTicks();
     const bool printTicks = std::getenv("TARKONYA_TICK_COUNT") != nullptr;
     unsigned ticks = 0;
     SDL_Event event;
@@ -29,7 +29,7 @@ int main(int, char**)
         SDL_FillRect(beginFrame(video), nullptr, display.backgroundColour);
         presentFrame(video);
     }
-    SDL_RemoveTimer(timer);
+    stopTicks();
     closeFramePresent();
     SDL_Quit();
     return 0;

@@ -1,4 +1,6 @@
 #include "app/platformStart.hpp"
+#include <SDL_thread.h>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,8 +14,25 @@
 
 namespace {
 
-// Read and written only by the timer thread once the timer runs.
-TickSchedule tickSchedule;
+// The thread that posts the ticks. Classic SDL's own timer thread wakes every millisecond, whether
+// a timer is due or not, and cost more than drawing a menu frame; this one wakes once a tick.
+struct Ticker {
+    SDL_Thread* thread = nullptr;
+    std::atomic<bool> running{false};
+    TickSchedule schedule;   // read and written only by the thread once it runs
+};
+Ticker ticker;
+
+// The thread's body: posts a tick every tickMs on the timetable until stopTicks.
+int postTicks(void*)
+{
+    Uint32 wait = tickMs;
+    for (;;) {
+        SDL_Delay(wait);
+        if (!ticker.running.load()) return 0;
+        wait = onTimer(tickMs, &ticker.schedule);
+    }
+}
 
 // With no display SDL 1.2 falls back to drawing in the terminal (aalib, libcaca), and sdl12-compat to
 // drawing nowhere (offscreen; dummy likewise): unless the player chose that driver, it is no display.
@@ -40,7 +59,8 @@ void openFullscreen()
 {
     setDisplayDefaults();
     setRenderDefaults();
-    SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
+    // The ticks come from a thread of the game's own (startTicks), not SDL's timer.
+    SDL_Init(SDL_INIT_VIDEO);
     if (onFallbackDriver()) {
         SDL_Quit();   // gives the terminal back before the message
         failNoDisplay();
@@ -81,21 +101,29 @@ bool onSdl12Compat()
     return timerDrifts(linked->major, linked->minor, linked->patch);
 }
 
-SDL_TimerID startTickTimer()
+bool startTicks()
 {
-    // sdl12-compat's timer would drift to about 49.4 ticks a second; there the ticks keep a timetable.
-    void* schedule = nullptr;
-    if (onSdl12Compat()) {
-        startTickSchedule(tickSchedule, tickMs, SDL_GetTicks());
-        schedule = &tickSchedule;
-    }
-    return SDL_AddTimer(tickMs, onTimer, schedule);
+    if (ticker.thread != nullptr) return true;
+    // A sleep counts from when the thread woke: the timetable keeps the ticks at 50 a second.
+    startTickSchedule(ticker.schedule, tickMs, SDL_GetTicks());
+    ticker.running = true;
+    ticker.thread = SDL_CreateThread(postTicks, nullptr);
+    if (ticker.thread == nullptr) ticker.running = false;
+    return ticker.thread != nullptr;
+}
+
+void stopTicks()
+{
+    if (ticker.thread == nullptr) return;
+    ticker.running = false;
+    SDL_WaitThread(ticker.thread, nullptr);
+    ticker.thread = nullptr;
 }
 
 Uint32 onTimer(Uint32 interval, void* schedule)
 {
-    // Runs on the timer thread: only posts the tick. On a timer that drifts, schedule is the
-    // ticks' timetable, and the next wait keeps them on it.
+    // Runs on the ticks' thread: only posts the tick. With schedule, the ticks' timetable, the
+    // next wait keeps them on it.
     SDL_Event event;
     std::memset(&event, 0, sizeof event);
     event.type = SDL_USEREVENT;

@@ -1,7 +1,7 @@
 #pragma once
 // The platform as the game starts it, shared with the floor program that measures what a frame
 // costs before anything is drawn: SDL with the game's defaults, the fullscreen mode and its frame
-// path, the background colour, and the tick timer.
+// path, the background colour, and the ticks.
 #include <SDL.h>
 
 // Starts SDL with the game's defaults and sets chooseVideoMode's fullscreen mode as display.screen,
@@ -12,7 +12,9 @@ void openFullscreen();
 void chooseVideoMode(int& width, int& height);
 // Whether the SDL 1.2 running the game is sdl12-compat, by the version it reports.
 bool onSdl12Compat();
-// Starts the timer that posts one tick event every tickMs, kept to a timetable where SDL's timer drifts.
-SDL_TimerID startTickTimer();
-// Timer callback: posts one tick event; keeps the interval, or with a TickSchedule keeps to its timetable.
+// Starts the thread that posts one tick event every tickMs, kept to a timetable; false if it cannot start.
+bool startTicks();
+// Stops that thread: no tick is posted once it returns.
+void stopTicks();
+// Posts one tick event; returns interval, or with a TickSchedule the wait to its next due time.
 Uint32 onTimer(Uint32 interval, void* schedule);

@@ -219,7 +219,7 @@ int runGame()
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     installStopHandlers();
     shell.cursor = initVideo();
-    shell.timer = startTickTimer();
+    startTicks();
     // sdl12-compat fills through SDL 2, which streams whole cache lines and beats the game's own
     // fill at a whole screen; classic SDL's fill is the slower one.
     shell.clearThroughSdl = onSdl12Compat();
@@ -421,8 +421,7 @@ void teardown()
     freeParticles();
     freeTextSurface();
     closeFonts();
-    if (shell.timer != nullptr) SDL_RemoveTimer(shell.timer);
-    shell.timer = nullptr;
+    stopTicks();
     if (shell.cursor != nullptr) SDL_FreeCursor(shell.cursor);
     shell.cursor = nullptr;
     closeFramePresent();

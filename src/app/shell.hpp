@@ -12,7 +12,6 @@ struct Shell {
     bool leftHeld = false;
     bool rightHeld = false;
     bool clickConsumed = false;                    // the held left press opened the settings screen
-    SDL_TimerID timer = nullptr;
     SDL_Cursor* cursor = nullptr;
     bool clearThroughSdl = false;                  // clearScreen goes to SDL_FillRect, not the game's own fill
 };
