@@ -1,7 +1,7 @@
 #pragma once
-// The ticks' own timetable, for a platform timer that counts each interval from when its thread
-// woke up: SDL 2's, under sdl12-compat, which turns a steady 20 ms into about 49.4 ticks a second.
-// The timer callback then asks for the wait to the next due time instead of the plain interval.
+// The ticks' own timetable, for a thread that counts each wait from when it woke up (the game's
+// ticks' thread; SDL 2's timer did the same), which turns a steady 20 ms into about 49.4 ticks a
+// second: each wait runs to the next due time instead of the plain interval.
 #include <cstdint>
 
 struct TickSchedule {
