@@ -4,8 +4,8 @@
 # its own buffers. The player's SDL_VIDEODRIVER=x11 still sends them through Xwayland, where mutter
 # holds the X window fullscreen at the screen's size; xdotool's XTEST reaches the game there: a click
 # on "Indítás" starts play, Escape pauses, SIGTERM ends with status 0; and pushed through mutter's
-# remote-desktop input towards a second monitor right of the first, as a mouse moves it, the
-# pointer stays inside the window.
+# remote-desktop input, as a mouse moves it, the pointer stays inside the window: mutter locks its
+# own for Xwayland (its protocol log says so) and X's stops at the window's edge.
 # Usage: test_mutter_xwayland.sh GAME SOURCE_ROOT
 . "$(dirname "$0")/lib.sh"
 wl_init "$@"
@@ -13,7 +13,8 @@ need mutter dbus-daemon Xwayland xdotool xwininfo xprop
 python3 -c 'import dbus' 2>/dev/null || skip "no python3-dbus"
 start_session_bus
 before=$(echo /tmp/.X11-unix/X*)
-start_mutter --virtual-monitor 800x600
+# Mutter's own log of the protocol, which shows how it holds Xwayland's pointer.
+WAYLAND_DEBUG=server start_mutter --virtual-monitor 800x600
 export_new_x_display "$before"
 start_input mutterInput.py
 # Mutter adds the session's pointer and keyboard to the seat at their first events (see test_mutter_native.sh).
@@ -26,6 +27,7 @@ stop_game
 frames_shown 40
 
 GAME_ENV=(XDG_CURRENT_DESKTOP=GNOME SDL_VIDEODRIVER=x11 TARKONYA_FRAME_COUNT=1 TARKONYA_TICK_COUNT=1)
+log_start=$(wc -l <"$SCRATCH/compositor.log")
 start_unseen_game
 window=$(game_window)
 [ -n "$window" ] || fail "SDL_VIDEODRIVER=x11: the game has no X window"
@@ -38,9 +40,13 @@ xdotool mousedown 1
 sleep 0.1
 xdotool mouseup 1
 wait_line "^play tick 50 " 5 || fail "SDL_VIDEODRIVER=x11: the click on \"Indítás\" did not start play"
-# Pushed far right, the pointer stops at the window's edge: coming back, X sees it from there.
+# Pushed far right and back a little: mutter holds its pointer still for Xwayland (locked), which
+# moves X's own from the motion, stopping at the window's edge. (Mutter's headless pointer did not
+# cross onto the second monitor even beside a window that holds nothing: the lock is what shows.)
 input rel 3000 0
 input rel -100 0
+tail -n +"$log_start" "$SCRATCH/compositor.log" | grep -q 'zwp_locked_pointer_v1#[0-9]*\.locked()' ||
+  fail "SDL_VIDEODRIVER=x11: mutter never held the pointer for the game's window"
 [ "$(x_pointer_x)" = $((SCREEN_W - 101)) ] || fail "SDL_VIDEODRIVER=x11: the pointer left the window while playing: X last saw it at x=$(x_pointer_x)"
 xdotool key Escape
 check_ticks_paused
