@@ -1,16 +1,19 @@
 // Whole frames at 1920x1080 and 3840x2160 (presenting an off-screen surface costs nothing): the bare
 // clear that every frame pays, play in a default world, a crowd of enemies and bullets, play running
-// on a screen that keeps its frames as the game's does, and the main menu.
+// on a screen that keeps its frames as the game's does, and the main menu, also as the game paints it,
+// each frame over the last, as the settings screen too.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "app/framePresent.hpp"
 #include "app/menuBackdrop.hpp"
 #include "app/shell.hpp"
 #include "ui/screens.hpp"
@@ -127,18 +130,37 @@ void playSceneFrame(benchmark::State& state, int width, int height, PlayScene sc
     freeMobiles();
 }
 
-void mainMenuFrame(benchmark::State& state, int width, int height)
+// A menu screen's frames: with kept, painted each over the last on a screen that keeps its frames
+// as the game's does, the surface out of the cache between frames as the display leaves it, and the
+// changed tiles handed over and merged into the rectangles the display is sent.
+void menuFrame(benchmark::State& state, int width, int height, const char* figure, ScreenId screen, bool kept)
 {
     useScreen(width, height);
     std::srand(12345);
     resetMenuBackdrop();
-    shell.currentScreen = ScreenId::MainMenu;
+    shell.currentScreen = screen;
     SDL_Event tick;
     std::memset(&tick, 0, sizeof tick);
     tick.type = SDL_USEREVENT;
-    timeEachIteration(state, [&tick] { routeEvent(tick); });
-    keepLastFrame(frameFigureName("main_menu", width, height));
-    require(shell.currentScreen == ScreenId::MainMenu, "a main-menu tick left the main menu");
+    if (kept) {
+        frameBands.keepsFrames = true;
+        forgetFrames();
+        ChangedTiles changed;
+        std::vector<SDL_Rect> rects;
+        timeEachIteration(
+            state,
+            [&] {
+                routeEvent(tick);
+                if (takeChangedTiles(display.screen, changed)) mergeTiles(changed, width, height, 1, 128, rects);
+            },
+            [] { leaveTheCache(display.screen); });
+        frameBands.keepsFrames = false;
+        forgetFrames();
+    } else {
+        timeEachIteration(state, [&tick] { routeEvent(tick); });
+    }
+    keepLastFrame(frameFigureName(figure, width, height));
+    require(shell.currentScreen == screen, std::string("a tick left the screen of ") + figure);
 }
 
 void addFrameFigure(const std::string& name, int width, int height, FigureKind kind)
@@ -162,10 +184,19 @@ const bool registered = [] {
                                          [w, h, scene](benchmark::State& s) { playSceneFrame(s, w, h, scene); })
                 ->Unit(benchmark::kMillisecond);
         }
-        name = frameFigureName("main_menu", w, h);
-        addFrameFigure(name, w, h, FigureKind::Frame);
-        benchmark::RegisterBenchmark(name.c_str(), [w, h](benchmark::State& s) { mainMenuFrame(s, w, h); })
-            ->Unit(benchmark::kMillisecond);
+        struct Menu {
+            const char* name;
+            ScreenId screen;
+            bool kept;
+        };
+        for (const Menu& menu : {Menu{"main_menu", ScreenId::MainMenu, false}, Menu{"main_menu_kept", ScreenId::MainMenu, true},
+                                 Menu{"settings_kept", ScreenId::SettingsMenu, true}}) {
+            name = frameFigureName(menu.name, w, h);
+            addFrameFigure(name, w, h, FigureKind::Frame);
+            benchmark::RegisterBenchmark(name.c_str(), [w, h, menu](benchmark::State& s) {
+                menuFrame(s, w, h, menu.name, menu.screen, menu.kept);
+            })->Unit(benchmark::kMillisecond);
+        }
     }
     return true;
 }();

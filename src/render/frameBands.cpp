@@ -507,11 +507,20 @@ void paintKept(SDL_Surface* surface, SDL_Surface* band, const KeptFrame& kept, U
             t = e;
         }
     };
+    // apartBefore[t]: how many of the columns of tiles before t are painted apart.
+    static std::vector<uint16_t> apartBefore;
+    apartBefore.resize(columns + 1);
+    apartBefore[0] = 0;
+    for (std::size_t t = 0; t < columns; ++t) apartBefore[t + 1] = static_cast<uint16_t>(apartBefore[t] + apart[t]);
     forEachApartRun(0, kept.w - 1, [&](int x0, int x1) { fillRectangle(band, x0, x1, firstRow, lastRow, clear, true); });
     for (; later != end; ++later) {
         const BandPaint& p = paints[*later];
         if (!p.rectangle) {
-            paintRows(band, p, firstRow, lastRow);
+            // What a paint leaves outside the columns painted apart is never copied to the surface,
+            // nor read by a later paint that is: one that reaches none of them is not painted.
+            if (p.firstColumn <= p.lastColumn && apartBefore[p.lastColumn / tw + 1] != apartBefore[p.firstColumn / tw]) {
+                paintRows(band, p, firstRow, lastRow);
+            }
             continue;
         }
         const int top = std::max(p.firstRow, firstRow), bottom = std::min(p.lastRow, lastRow);
