@@ -365,9 +365,7 @@ void sendFrame(SDL_Surface* videoSurface)
     }
     if (videoSurface == nullptr) return;
     const FrameWay way = present.direct ? FrameWay::Direct : FrameWay::UpdateRect;
-    // sdl12-compat shows an update of part of the screen only at a later pump of its events, and
-    // then its whole window all the same: its own way takes whole frames, shown at once.
-    const bool whole = !known || present.lost || way != present.lastWay || (way == FrameWay::UpdateRect && present.compat);
+    const bool whole = !known || present.lost || way != present.lastWay;
     present.lost = false;
     present.lastWay = way;
     std::vector<SDL_Rect>& rects = present.rects;
@@ -395,6 +393,10 @@ void sendFrame(SDL_Surface* videoSurface)
         SDL_UpdateRect(videoSurface, 0, 0, 0, 0);
     } else if (!rects.empty()) {
         SDL_UpdateRects(videoSurface, static_cast<int>(rects.size()), rects.data());
+        // sdl12-compat copies part of the screen into its texture at once but shows it only at a
+        // later pump of its events, and not sooner than the display's refresh after the last; its
+        // SDL_Delay shows what waits at once, so the frame is on the display when this returns.
+        if (present.compat) SDL_Delay(0);
     }
     ++present.updateRectFrames;
 }

@@ -109,11 +109,37 @@ sleep 0.2
 shows_drawn "play after a window over it"
 xdotool keyup d
 
-# The frames were sent in part, not whole.
-kill "$GAME_PID"
-wait_exit 5
-sent=$(grep '^sent: ' "$SCRATCH/game.out") || fail "the game printed no count of what it sent"
-read -r pixels rects frames < <(sed -E 's/^sent: ([0-9]+) pixels in ([0-9]+) rectangles over ([0-9]+) frames$/\1 \2 \3/' <<<"$sent")
-[ "$frames" -gt 100 ] || fail "only $frames frames were sent: $sent"
-[ "$pixels" -lt $((frames * SCREEN_W * SCREEN_H / 2)) ] || fail "the frames went nearly whole: $sent"
-pass "the display shows what the game drew, steady and after disturbances ($sent)"
+# sent_in_part MOST_FRAMES: ends the game, which must have sent more than MOST_FRAMES frames, in
+# part, not whole; sets SENT to its count.
+sent_in_part() {
+  kill "$GAME_PID"
+  wait_exit 5
+  SENT=$(grep '^sent: ' "$SCRATCH/game.out") || fail "the game printed no count of what it sent"
+  local pixels rects frames
+  read -r pixels rects frames < <(sed -E 's/^sent: ([0-9]+) pixels in ([0-9]+) rectangles over ([0-9]+) frames$/\1 \2 \3/' <<<"$SENT")
+  [ "$frames" -gt "$1" ] || fail "only $frames frames were sent: $SENT"
+  [ "$pixels" -lt $((frames * SCREEN_W * SCREEN_H / 2)) ] || fail "the frames went nearly whole: $SENT"
+}
+sent_in_part 100
+passed="steady and after disturbances ($SENT)"
+
+# sdl12-compat's own way, which it takes where frames cannot go into its window's framebuffer:
+# the same rectangles, each frame on the display once the game has shown it.
+if [ "$RUNTIME" = sdl12-compat ]; then
+  start_game "$SCRATCH" TARKONYA_DIRECT_FRAMES=0
+  shows_drawn "main menu, sdl12-compat's own way"
+  xdotool mousemove "$(px 70)" "$(py 70)"
+  shows_drawn "the pointer moved, sdl12-compat's own way"
+  click_item main 0
+  move_pct 95 5
+  sleep 0.5
+  xdotool keydown d
+  sleep 0.5
+  shows_drawn "play on the run, sdl12-compat's own way"
+  xdotool keyup d
+  sent_in_part 50
+  grep -q '^frames: 0 into the window framebuffer' "$SCRATCH/game.out" ||
+    fail "frames went into the window's framebuffer with TARKONYA_DIRECT_FRAMES=0: $(grep '^frames: ' "$SCRATCH/game.out")"
+  passed+=", and on sdl12-compat's own way ($SENT)"
+fi
+pass "the display shows what the game drew, $passed"
