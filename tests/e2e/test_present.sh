@@ -2,8 +2,9 @@
 # What the display shows is what the game drew, though only the tiles that change are sent: on
 # steady screens (menus, settings with a knob dragged, play on the run) and after what makes the
 # display lose what it showed (another window over the game and away, the game minimised and
-# restored, stopped and let go on meanwhile). The game writes the frame it shows on request and
-# stops itself there (TARKONYA_FRAME_PROBE, SIGUSR1), so that the screenshot is of that frame.
+# restored, a mode change, stopped and let go on meanwhile). The game writes the frame it shows on
+# request and stops itself there (TARKONYA_FRAME_PROBE, SIGUSR1), so that the screenshot is of that
+# frame.
 . "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2" 1024 768
 [ -n "${TARKONYA_E2E_PROBE:-}" ] || fail "TARKONYA_E2E_PROBE names no probe program"
@@ -83,6 +84,20 @@ else
 fi
 sleep 0.5
 shows_drawn "after minimised and restored"
+
+# A mode change under the game, which keeps the mode it set at start: the screen made smaller (a
+# window manager makes the fullscreen window so too) and its own size again.
+command -v xrandr >/dev/null || fail "no xrandr (x11-xserver-utils) to change the display's mode"
+output=$(xrandr | awk '$2 == "connected" { print $1; exit }')
+[ -n "$output" ] || fail "xrandr names no output of the display"
+xrandr --newmode tarkonya-small 0 800 800 800 800 600 600 600 600 &&
+  xrandr --addmode "$output" tarkonya-small &&
+  xrandr --output "$output" --mode tarkonya-small || fail "the display's mode could not be changed"
+sleep 0.5
+kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended when the display's mode changed: $(cat "$SCRATCH/game.err")"
+xrandr --output "$output" --mode "${SCREEN_W}x${SCREEN_H}" || fail "the display's own mode could not be set again"
+sleep 0.5
+shows_drawn "after a mode change and back"
 
 # The settings, a knob dragged.
 click_item main 2   # the settings

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Native Wayland (sway alone): what the output shows is what the game drew, though each frame damages
 # only the tiles that change, on steady screens and after what makes a compositor show other things
-# (a workspace switch, the output turned off and on, the game stopped and let go on). The game writes
-# the frame it shows on request and stops itself there (TARKONYA_FRAME_PROBE, SIGUSR1), so that the
-# screenshot is of that frame.
+# (a workspace switch, the output turned off and on, its mode changed and back, the game stopped and
+# let go on). The game writes the frame it shows on request and stops itself there
+# (TARKONYA_FRAME_PROBE, SIGUSR1), so that the screenshot is of that frame.
 # Usage: test_sway_present.sh GAME SOURCE_ROOT
 . "$(dirname "$0")/lib.sh"
 wl_init "$@"
@@ -58,6 +58,15 @@ sleep 0.5
 swaymsg -q output "$output" power on || fail "the output was not turned on again"
 sleep 0.5
 shows_drawn "after the output off and on"
+
+# The output's mode changed under the game, which keeps the mode it set at start, and set back: the
+# fullscreen window follows the output, and the frames go SDL's way while it has another size.
+swaymsg -q output "$output" resolution 800x600 || fail "the output's mode was not changed"
+sleep 0.5
+kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended when the output's mode changed: $(cat "$SCRATCH/game.err")"
+swaymsg -q output "$output" resolution "${SCREEN_W}x${SCREEN_H}" || fail "the output's own mode was not set again"
+sleep 0.5
+shows_drawn "after a mode change and back"
 
 kill -STOP "$GAME_PID"
 sleep 1
