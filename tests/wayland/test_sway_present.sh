@@ -61,12 +61,14 @@ shows_drawn "after the output off and on"
 
 # The output's mode changed under the game, which keeps the mode it set at start, and set back: the
 # fullscreen window follows the output, and the frames go SDL's way while it has another size.
-swaymsg -q output "$output" resolution 800x600 || fail "the output's mode was not changed"
-sleep 0.5
-kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended when the output's mode changed: $(cat "$SCRATCH/game.err")"
-swaymsg -q output "$output" resolution "${SCREEN_W}x${SCREEN_H}" || fail "the output's own mode was not set again"
-sleep 0.5
-shows_drawn "after a mode change and back"
+for size in 800x600 1600x900; do
+  swaymsg -q output "$output" resolution "$size" || fail "the output's mode was not changed to $size"
+  sleep 0.5
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended when the output's mode became $size: $(cat "$SCRATCH/game.err")"
+  swaymsg -q output "$output" resolution "${SCREEN_W}x${SCREEN_H}" || fail "the output's own mode was not set again"
+  sleep 0.5
+  shows_drawn "after a mode change to $size and back"
+done
 
 kill -STOP "$GAME_PID"
 sleep 1
