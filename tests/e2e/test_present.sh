@@ -11,31 +11,7 @@ e2e_init "$1" "$2" 1024 768
 
 GAME_ENV+=("TARKONYA_FRAME_PROBE=$SCRATCH/drawn.bmp" TARKONYA_FRAME_COUNT=1)
 
-# stopped: whether the game is stopped by a signal.
-stopped() {
-  [ "$(awk '{ print $3 }' "/proc/$GAME_PID/stat" 2>/dev/null)" = T ]
-}
-
-# shows_drawn WHAT: the next frame the game shows is on the whole screen as the game drew it.
-shows_drawn() {
-  rm -f "$SCRATCH/drawn.bmp"
-  kill -USR1 "$GAME_PID"
-  local i
-  for i in $(seq 1 50); do
-    stopped && break
-    sleep 0.1
-  done
-  stopped || fail "$1: the game did not stop at its probed frame"
-  [ -s "$SCRATCH/drawn.bmp" ] || fail "$1: the game wrote no frame"
-  shot "$1"
-  kill -CONT "$GAME_PID"
-  local size differing
-  size=$(im "$SCRATCH/drawn.bmp" -format "%wx%h" info:)
-  [ "$size" = "${SCREEN_W}x${SCREEN_H}" ] || fail "$1: the game drew $size on a ${SCREEN_W}x${SCREEN_H} screen"
-  differing=$(im "$(shot_path "$1")" "$SCRATCH/drawn.bmp" -alpha off -compose Difference -composite \
-    -fill white +opaque black -colorspace Gray "${COUNT[@]}")
-  [ "$differing" -eq 0 ] || fail "$1: $differing pixels on the display differ from the frame the game drew"
-}
+. "$(dirname "$0")/probedFrame.sh"
 
 # game_window: the game's window, the one xdotool finds by its title.
 game_window() {

@@ -297,6 +297,11 @@ shot() {
   [ -s "$file" ]
 }
 
+# shot_path NAME: the file of a screenshot.
+shot_path() {
+  echo "$SCRATCH/$1.ppm"
+}
+
 pixels() {
   python3 "$WL_DIR/pixels.py" "$@"
 }

@@ -9,6 +9,7 @@
 wl_init "$@"
 need sway grim swaymsg
 if command -v magick >/dev/null 2>&1; then im() { magick "$@"; }; else im() { convert "$@"; }; fi
+COUNT=(-precision 16 -format "%[fx:int(mean*w*h+0.5)]" info:)
 command -v magick >/dev/null 2>&1 || command -v convert >/dev/null 2>&1 || skip "no ImageMagick to compare frames"
 start_sway
 start_input
@@ -17,30 +18,9 @@ input move 20 20
 start_game
 sleep 1
 
-stopped() {
-  [ "$(awk '{ print $3 }' "/proc/$GAME_PID/stat" 2>/dev/null)" = T ]
-}
-
-# shows_drawn WHAT: the next frame the game shows is on the whole output as the game drew it.
-shows_drawn() {
-  rm -f "$SCRATCH/drawn.bmp"
-  kill -USR1 "$GAME_PID"
-  local i
-  for i in $(seq 1 50); do
-    stopped && break
-    sleep 0.1
-  done
-  stopped || fail "$1: the game did not stop at its probed frame"
-  [ -s "$SCRATCH/drawn.bmp" ] || fail "$1: the game wrote no frame"
-  # The compositor shows a commit at its next repaint.
-  sleep 0.2
-  shot "$1" || fail "$1: no screenshot"
-  kill -CONT "$GAME_PID"
-  local differing
-  differing=$(im "$SCRATCH/$1.ppm" "$SCRATCH/drawn.bmp" -alpha off -compose Difference -composite \
-    -fill white +opaque black -colorspace Gray -precision 16 -format "%[fx:int(mean*w*h+0.5)]" info:)
-  [ "$differing" -eq 0 ] || fail "$1: $differing pixels on the output differ from the frame the game drew"
-}
+. "$WL_DIR/../e2e/probedFrame.sh"
+# sway shows a commit at its next repaint.
+PROBE_SETTLE=0.2
 
 shows_drawn "main menu"
 input move "$(px 50)" "$(py 42)"
