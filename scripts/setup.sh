@@ -16,7 +16,7 @@ case "${1:-}" in
   --test)
     # The clang runtime (libFuzzer, sanitizers) of the default clang, whatever its version.
     packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick clang "libclang-rt-dev|@clang-rt"
-               "${package_tools[@]}" x11-utils x11-xserver-utils desktop-file-utils appstream lintian librsvg2-bin libx11-dev)
+               "${package_tools[@]}" x11-utils x11-xserver-utils desktop-file-utils appstream lintian librsvg2-bin libx11-dev strace)
     # The end-to-end tests on sdl12-compat: a window manager, the Hungarian key map, and the
     # libraries SDL 2 links that a bare system lacks (where the system's SDL 1.2 is classic SDL,
     # the tests only unpack sdl12-compat and SDL 2, so that classic SDL stays installed).

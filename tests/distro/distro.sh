@@ -55,7 +55,7 @@ log() {
 }
 
 # What each system holds beyond the base, and which checks run there.
-E2E_PACKAGES=(mawk passwd fontconfig xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils x11-xkb-utils xkb-data openbox)
+E2E_PACKAGES=(mawk passwd fontconfig xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils x11-xkb-utils xkb-data openbox strace)
 BUILD_PACKAGES=(g++ make cmake pkg-config libsdl1.2-dev libsdl-gfx1.2-dev libsdl-ttf2.0-dev libgtest-dev
                 libbenchmark-dev)
 # The Debian source package's build: its Build-Depends, the tools, and lintian and blhc to judge it.

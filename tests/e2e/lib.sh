@@ -78,6 +78,7 @@ sdl_version() {
 # TARKONYA_XVFB_DISPLAY=N on display :N instead (a machine shared with servers of fixed numbers).
 start_xvfb() {
   local fifo="$SCRATCH/displayfd"
+  rm -f "$fifo"
   mkfifo "$fifo"
   # -noreset: otherwise the server resets whenever its last client leaves, and a client that
   # connects meanwhile (the game starting right after a screenshot) is refused.
