@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
 # The game built with AddressSanitizer and UndefinedBehaviorSanitizer on Wayland alone (sway): played,
 # saved, paused, back to the menu, the load menu and out with status 0 and no report, leaks at exit
-# included but for those tests/lsan.supp excuses by their library; and its copy with a leak planted
-# in its own code is reported all the same.
+# included but for those tests/lsan.supp excuses; and its copy with a leak planted
+# in its own code, and a surface SDL made for it, are reported all the same.
 # Usage: test_sway_sanitized.sh GAME SOURCE_ROOT, with TARKONYA_SANITIZED_GAME and
 # TARKONYA_LEAKY_GAME naming the two sanitized programs.
 . "$(dirname "$0")/lib.sh"
+. "$WL_DIR/../sanitized/plantedLeaks.sh"
 wl_init "$@"
 need sway grim
 [ -x "${TARKONYA_SANITIZED_GAME:-}" ] && [ -x "${TARKONYA_LEAKY_GAME:-}" ] || skip "no sanitized game to test"
 start_sway
 start_input
 SUPPRESSIONS="$SOURCE_ROOT/tests/lsan.supp"
+# Whole stacks, as the suppressions are matched on them (see tests/sanitized/run_game.sh).
 # Mesa's driver, which SDL loads for its OpenGL framebuffer, unloaded at exit, leaves what its own
 # data still pointed to to be reported as leaked from "<unknown module>": preloaded, it stays to the
 # end, as in a process that keeps it, and nothing of it is unreachable.
 gallium=$(ls /usr/lib/x86_64-linux-gnu/libgallium-*.so 2>/dev/null | head -1)
-GAME_ENV=("ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:verify_asan_link_order=0"
+GAME_ENV=("ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:verify_asan_link_order=0:fast_unwind_on_malloc=0"
           "LSAN_OPTIONS=suppressions=$SUPPRESSIONS:print_suppressions=1"
           "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1" ${gallium:+"LD_PRELOAD=$gallium"})
 
@@ -58,6 +60,5 @@ GAME=$TARKONYA_LEAKY_GAME
 start_game
 kill -TERM "$GAME_PID"
 wait_exit 30
-[ "$EXIT_STATUS" != 0 ] && grep -q 'ERROR: LeakSanitizer' "$SCRATCH/game.err" && grep -q 'plantedLeak' "$SCRATCH/game.err" ||
-  fail "the leak planted in the game was not reported (exit status $EXIT_STATUS): $(grep -v '^MESA' "$SCRATCH/game.err")"
-pass "a sanitized game played, saved and quit on Wayland without a report; a planted leak is reported"
+check_planted_leaks
+pass "a sanitized game played, saved and quit on Wayland without a report; the planted leaks are reported"
