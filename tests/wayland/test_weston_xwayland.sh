@@ -2,7 +2,8 @@
 # Wayland and Xwayland together (weston, whose fifo protocol makes SDL 3 pick Wayland): with no
 # driver chosen the game opens through X11, fullscreen at the output's size and silent on stderr;
 # a click on "Indítás" starts play, Escape pauses, SIGTERM ends with status 0. A player's own
-# SDL_VIDEODRIVER=wayland still opens a Wayland window.
+# SDL_VIDEODRIVER=wayland still opens a Wayland window. Xwayland killed under the game, it ends
+# within a second with status 1 and says the display was lost.
 # Usage: test_weston_xwayland.sh GAME SOURCE_ROOT
 . "$(dirname "$0")/lib.sh"
 wl_init "$@"
@@ -46,4 +47,13 @@ kill -0 "$GAME_PID" 2>/dev/null || fail "the player's SDL_VIDEODRIVER=wayland di
 [ -z "$(game_window)" ] || fail "SDL_VIDEODRIVER=wayland opened an X window"
 grep -q "wayland" "/proc/$GAME_PID/maps" || fail "the game did not load Wayland's client library"
 stop_game "on Wayland"
-pass "Wayland beside Xwayland: X11 window, menu, play, pause and SIGTERM; the player's Wayland choice"
+
+GAME_ENV=()
+start_game
+sleep 0.5
+xwayland=$(pgrep -P "$COMPOSITOR_PID" -x Xwayland) || fail "weston has no Xwayland of its own"
+kill -KILL $xwayland
+wait_exit 1
+[ "$EXIT_STATUS" = 1 ] || fail "with Xwayland gone the exit status is $EXIT_STATUS, not 1 within a second"
+grep -q "^Megszakadt a kapcsolat a kijelzovel!$" "$SCRATCH/game.err" || fail "no word of the lost display: $(cat "$SCRATCH/game.err")"
+pass "Wayland beside Xwayland: X11 window, menu, play, pause and SIGTERM; the player's Wayland choice; Xwayland's end ends the game"
