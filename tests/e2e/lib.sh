@@ -163,11 +163,17 @@ start_game() {
   fail "no game frame appeared (the corner is $seen; windows: $(xwininfo -root -children 2>&1 | grep -E '^ +0x' | tr -s ' ' | paste -sd';'); stderr: $(cat "$SCRATCH/game.err"))"
 }
 
+# game_process: the game's own process: GAME_PID, or its child where the game was started through a
+# command that runs it as its child (strace).
+game_process() {
+  pgrep -n -P "$GAME_PID" || echo "$GAME_PID"
+}
+
 # check_runtime: fails unless the running game loaded the SDL 1.2 it is meant to test, and beneath
 # sdl12-compat SDL 2 (or sdl2-compat with SDL 3); prints what it loaded once per test.
 check_runtime() {
   local maps sdl12 sdl2 sdl3 seen
-  maps=$(awk '{ print $6 }' "/proc/$GAME_PID/maps" | sort -u)
+  maps=$(awk '{ print $6 }' "/proc/$(game_process)/maps" | sort -u)
   sdl12=$(grep -m1 '/libSDL-1\.2\.so' <<<"$maps" || true)
   sdl2=$(grep -m1 '/libSDL2-2\.0\.so' <<<"$maps" || true)
   sdl3=$(grep -m1 '/libSDL3\.so' <<<"$maps" || true)

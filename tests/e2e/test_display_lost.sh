@@ -31,31 +31,23 @@ new_display() {
 # 1.5 s by strace, kills the X server while it waits, and checks the game's end and saves/gameSLOT.save:
 # the whole new save (as the game's own reader reads it) or byte for byte what it held before.
 lose_display_saving() {
-  local what="lost while saving, $1 held up" slot="$SAVES/game$2.save" tracer i before
-  start_game
+  local what="lost while saving, $1 held up" slot="$SAVES/game$2.save" i before
+  # Started by strace, which traces only the main thread, which saves, and only for these calls (a
+  # tracer attached later would need a permission that its parent has).
+  start_game "$SCRATCH" strace -qq -o "$SCRATCH/strace.log" -e trace="$1" -e inject="$1:delay_enter=1500000:when=1"
   click_item main 0
   sleep 1
-  # Only the main thread, which saves, is traced, and only for these calls.
-  strace -qq -o "$SCRATCH/strace.log" -p "$GAME_PID" -e trace="$1" -e inject="$1:delay_enter=1500000:when=1" &
-  tracer=$!
-  for i in $(seq 1 50); do
-    [ "$(awk '/^TracerPid:/ { print $2 }' "/proc/$GAME_PID/status")" = "$tracer" ] && break
-    kill -0 "$tracer" 2>/dev/null || skip "strace cannot trace the game here: $(cat "$SCRATCH/strace.log")"
-    sleep 0.1
-  done
-  [ "$i" -lt 50 ] || fail "strace did not attach"
   [ -e "$slot" ] && cp "$slot" "$SCRATCH/slot.before"
   key Escape
   before=$(date +%s)
   click_item pause 1
   # Held up: its temporary file is there and the game is stopped by its tracer.
   for i in $(seq 1 50); do
-    compgen -G "$SAVES/*.tmp" >/dev/null && grep -q '^State:.*tracing stop' "/proc/$GAME_PID/status" && break
+    compgen -G "$SAVES/*.tmp" >/dev/null && grep -q '^State:.*tracing stop' "/proc/$(game_process)/status" && break
     sleep 0.02
   done
-  [ "$i" -lt 50 ] || fail "$what: the save was not held up ($(ls "$SAVES"))"
+  [ "$i" -lt 50 ] || fail "$what: the save was not held up ($(ls "$SAVES"); traced: $(cat "$SCRATCH/strace.log"))"
   lose_display "$what" 3
-  wait "$tracer" 2>/dev/null
   if [ -f "$SCRATCH/slot.before" ] && cmp -s "$SCRATCH/slot.before" "$slot"; then
     echo "$what: the slot holds what it held before"
   else
