@@ -134,8 +134,10 @@ bool displayLost()
 void endWithLostDisplay()
 {
     std::fputs("Megszakadt a kapcsolat a kijelzovel!\n", stderr);
-    std::fflush(stdout);
+    std::fflush(nullptr);
     // Every save is written whole in the event loop before the next event is read, so none is half
-    // done here; SDL's teardown would talk to the display that is gone.
-    std::exit(1);
+    // done here; SDL's teardown would talk to the display that is gone. Nor may exit's clean-up run:
+    // SDL's timer thread goes on while it does, and sdl12-compat's library destructor empties its
+    // table of SDL 2 functions and unloads SDL 2 under it (at times a crash, status 139).
+    std::_Exit(1);
 }
