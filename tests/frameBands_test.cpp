@@ -327,7 +327,10 @@ TEST(FrameBands, AKeptFrameIsPaintedOverWhatTheLastOneLeftAsIfClearedWhole)
     };
     const int gameBandBytes = frameBands.bandBytes;
     frameBands.unhashedAfterChange = 0;   // every frame hashed, as the steps count on
+    // Both ways of writing the tiles: streamed past the cache, and with plain stores.
+    for (const long plainBytes : {-1L, 1L << 30})
     for (const int bandRows : {1, 3, 4, 16, 64}) {
+        frameBands.plainWriteBytes = plainBytes;
         PaddedSurface kept(211, 97, 20, false), atOnce(211, 97, 20, false);
         SDL_Surface* k = kept.surface;
         frameBands.bandBytes = bandRows * k->pitch;
@@ -336,7 +339,8 @@ TEST(FrameBands, AKeptFrameIsPaintedOverWhatTheLastOneLeftAsIfClearedWhole)
         std::vector<Paint> last;   // the last frame's paints after its clear
         for (std::size_t n = 0; n < std::size(steps); ++n) {
             const Case& c = steps[n];
-            const std::string what = "step " + std::to_string(n) + ", bands of " + std::to_string(bandRows) + " rows";
+            const std::string what = "step " + std::to_string(n) + ", bands of " + std::to_string(bandRows) + " rows" +
+                                     (plainBytes < 0 ? ", streamed" : ", plain stores");
             frameBands.keepsFrames = c.step != Step::NotKept;
             if (c.step == Step::OtherClear) clearColour = Rgba{0, 90, 40, 255};
             // Painted between frames, it is painted over by the clear on both.
@@ -405,6 +409,7 @@ TEST(FrameBands, AKeptFrameIsPaintedOverWhatTheLastOneLeftAsIfClearedWhole)
         }
     }
     frameBands.bandBytes = gameBandBytes;
+    frameBands.plainWriteBytes = FrameBands{}.plainWriteBytes;
     frameBands.unhashedAfterChange = FrameBands{}.unhashedAfterChange;
     frameBands.keepsFrames = false;
     forgetFrames();

@@ -461,10 +461,11 @@ void streamTileRow(Uint32* span, int count, Uint32 left, Uint32 right, int at)
 // the band are later to end. The columns of tiles where more paints show in any of the band's rows
 // (mixed tiles) are painted in band, the surface over bandBuffer: the clear there, then every paint
 // in order, a rectangle only in those columns. On the surface only what changes is written, with
-// streaming stores, nothing read: the mixed tiles copied from band, and every other tile whose
-// pixels the surface does not hold yet filled with them.
+// streaming stores (plain ones unless streams), nothing read: the mixed tiles copied from band, and
+// every other tile whose pixels the surface does not hold yet filled with them.
 void paintKept(SDL_Surface* surface, SDL_Surface* band, const KeptFrame& kept, Uint32 clear,
-               const std::vector<BandPaint>& paints, const uint32_t* later, const uint32_t* end, int firstRow, int lastRow)
+               const std::vector<BandPaint>& paints, const uint32_t* later, const uint32_t* end, int firstRow, int lastRow,
+               bool streams)
 {
     constexpr int tw = KeptFrame::tileColumns, th = KeptFrame::tileRows;
     const std::size_t columns = static_cast<std::size_t>(kept.columns);
@@ -565,7 +566,15 @@ void paintKept(SDL_Surface* surface, SDL_Surface* band, const KeptFrame& kept, U
                 const std::size_t at = static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(run.x0) * 4;
                 Uint32* span = reinterpret_cast<Uint32*>(to + at);
                 const KeptTile& v = run.tile;
-                if (v.at < 0) {
+                if (!streams) {
+                    if (v.at < 0) {
+                        std::memcpy(to + at, from + at, static_cast<std::size_t>(run.count) * 4);
+                    } else if (v.at == 0 || v.acrossRows) {
+                        std::fill_n(span, run.count, y - r * th < v.at ? v.first : v.second);
+                    } else {
+                        for (int x = 0; x < run.count; ++x) span[x] = x < v.at ? v.first : v.second;
+                    }
+                } else if (v.at < 0) {
                     streamCopy(to + at, from + at, static_cast<std::size_t>(run.count) * 4);
                 } else if (v.at == 0 || v.acrossRows) {
                     streamSpan(span, run.count, y - r * th < v.at ? v.first : v.second);
@@ -802,6 +811,7 @@ void paintFrameBands()
     frameBands.surface = nullptr;
     frameBands.bufferedBands = 0;
     frameBands.keptBands = 0;
+    const long lastWrittenBytes = static_cast<long>(frameBands.writtenTiles) * KeptFrame::tileColumns * KeptFrame::tileRows * 4;
     frameBands.writtenTiles = 0;
     frameBands.mixedTiles = frameBands.repeatedTiles = 0;
     if (surface == nullptr) return;
@@ -841,6 +851,10 @@ void paintFrameBands()
     for (uint32_t i = 0; i < paints.size(); ++i) {
         for (int b = paints[i].firstRow >> shift; b <= paints[i].lastRow >> shift; ++b) list[next[b]++] = i;
     }
+    // While the last frame wrote little, the tiles are written with plain stores: the display reads
+    // those lines next, and finds them in the cache; larger writes (play, its camera moving) stream
+    // past it, as a whole frame would push out what the cache holds.
+    const bool streams = kept == nullptr || kept->shown.empty() || lastWrittenBytes > frameBands.plainWriteBytes;
     bool streamed = false;
     for (int b = 0; b < bands; ++b) {
         const int firstRow = b * rows;
@@ -850,7 +864,7 @@ void paintFrameBands()
         if (kept != nullptr) {
             if (SDL_Surface* band = bandSurfaceFor(surface, firstRow, rows)) {
                 paintKept(surface, band, *kept, paints[0].pixel, paints, &list[k + 1], list.data() + start[b + 1], firstRow,
-                          lastRow);
+                          lastRow, streams);
                 if (!kept->shown.empty()) ++frameBands.keptBands;
                 streamed = true;
                 continue;

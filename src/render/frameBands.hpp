@@ -130,6 +130,9 @@ struct FrameBands {
     bool keepsFrames = false;          // the surfaces painted on hold their last frame until the next
     int keptBands = 0;                 // of the last frame's bands, how many were painted over a record of what the surface held
     int writtenTiles = 0;              // of the last frame's tiles painted over a record, how many were written
+    // A kept frame is written with plain stores when the last one wrote no more than this: the menus'
+    // falling cubes (about 150 KB at 1920x1080, 200 KB at 3840x2160), not play with its camera moving.
+    long plainWriteBytes = 384L << 10;
     int mixedTiles = 0, repeatedTiles = 0;   // and how many held anything, and of those how many were as before
     int unhashedAfterChange = 6;       // frames painted without hashes after one whose hashes nearly all changed
     std::vector<KeptFrame> kept;       // one per surface that keeps its frames, up to a few (rotating buffers)
