@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstdint>
+#include <iterator>
+#include <vector>
 #include "app/waylandBuffers.hpp"
 
 TEST(WaylandBuffers, OnlyTheTwoByteOrdersOfEightBitChannelsHaveAShmFormat)
@@ -57,14 +59,54 @@ TEST(WaylandBuffers, TheNextFrameGoesIntoTheFirstBufferTheCompositorReleased)
     EXPECT_EQ(freeBuffer(none, 0), -1);
 }
 
+TEST(WaylandBuffers, TheGridCoversTheFrameOnceWithCellsCutAtItsEdges)
+{
+    std::vector<BufferRect> cells;
+    gridCells(600, 300, 256, cells);
+    const BufferRect expected[] = {{0, 0, 256, 256}, {256, 0, 256, 256}, {512, 0, 88, 256},
+                                   {0, 256, 256, 44}, {256, 256, 256, 44}, {512, 256, 88, 44}};
+    ASSERT_EQ(cells.size(), std::size(expected));
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_EQ(cells[i].x, expected[i].x) << i;
+        EXPECT_EQ(cells[i].y, expected[i].y) << i;
+        EXPECT_EQ(cells[i].w, expected[i].w) << i;
+        EXPECT_EQ(cells[i].h, expected[i].h) << i;
+    }
+    gridCells(512, 256, 256, cells);
+    EXPECT_EQ(cells.size(), 2u) << "a frame of whole cells has no sliver of a cell";
+}
+
+TEST(WaylandBuffers, ACellIsDamagedByItsOwnShareOfTheRectanglesInItsOwnCoordinates)
+{
+    const BufferRect cell{256, 256, 256, 44};
+    const BufferRect rects[] = {
+        {0, 0, 16, 16},          // in another cell: nothing
+        {240, 250, 32, 16},      // over the cell's top left corner
+        {300, 260, 16, 16},      // inside
+        {500, 290, 100, 100},    // out past its bottom right corner
+        {512, 256, 16, 16},      // just right of it: nothing
+        {256, 300, 16, 16},      // just below it: nothing
+    };
+    std::vector<BufferRect> parts;
+    cellDamage(rects, static_cast<int>(std::size(rects)), cell, parts);
+    const BufferRect expected[] = {{0, 0, 16, 10}, {44, 4, 16, 16}, {244, 34, 12, 10}};
+    ASSERT_EQ(parts.size(), std::size(expected));
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_EQ(parts[i].x, expected[i].x) << i;
+        EXPECT_EQ(parts[i].y, expected[i].y) << i;
+        EXPECT_EQ(parts[i].w, expected[i].w) << i;
+        EXPECT_EQ(parts[i].h, expected[i].h) << i;
+    }
+    cellDamage(rects, 0, cell, parts);
+    EXPECT_TRUE(parts.empty());
+}
+
 TEST(WaylandBuffers, WithoutACompositorNothingOpensAndNoFrameGoesThisWay)
 {
-    // The unit tests run on SDL's dummy driver: no Wayland display, and no buffer to draw into.
+    // The unit tests run on SDL's dummy driver: no Wayland display, and no buffer to show a frame in.
     EXPECT_FALSE(openWaylandBuffers(nullptr, nullptr, 1920, 1080, 1, true));
-    int pitch = -1;
-    EXPECT_EQ(nextWaylandBuffer(pitch), nullptr);
-    EXPECT_EQ(pitch, -1);
-    showWaylandBuffer();   // nothing to attach: must not reach for a surface
+    const uint32_t frame[4] = {};
+    EXPECT_FALSE(showWaylandFrame(frame, 8, nullptr, 0));   // must not reach for a surface
     closeWaylandBuffers();
-    EXPECT_EQ(nextWaylandBuffer(pitch), nullptr);
+    EXPECT_FALSE(showWaylandFrame(frame, 8, nullptr, 0));
 }

@@ -52,8 +52,6 @@ struct Sdl2RendererInfo {
     int maxTextureHeight;
 };
 
-constexpr int waylandWrapperCount = 3;
-
 // Requests cost the display a round of their own: tiles a gap of up to this many apart go in one,
 // and a frame goes in at most this many.
 constexpr int gapTilesJoined = 1;
@@ -77,13 +75,9 @@ struct FramePresent {
     uint32_t shmFormat = 0;
     int (*getWindowDisplayIndex)(void*) = nullptr;
     int (*getDesktopDisplayMode)(int, Sdl2DisplayMode*) = nullptr;
-    ChangedTiles pending;           // the tiles changed since the frame the compositor shows
-    bool pendingAny = false;        // pending holds some
-    bool pendingWhole = false;      // or what changed is not known
     std::vector<BufferRect> bufferRects;
     bool wayland = false;   // those buffers are open: frames go into them
-    SDL_Surface* waylandWrappers[waylandWrapperCount] = {};   // SDL 1.2 surfaces over those buffers
-    bool waylandFrame = false;   // this frame is drawn into one of them
+    bool waylandFrame = false;   // this frame goes to them
     SDL_Surface* drawn = nullptr;   // the surface this frame is drawn on
     FrameWay lastWay = FrameWay::None;
     bool compat = false;            // SDL 1.2 is sdl12-compat
@@ -97,7 +91,7 @@ struct FramePresent {
     unsigned long directFrames = 0;   // counted for TARKONYA_FRAME_COUNT: tests read which way frames took
     unsigned long updateRectFrames = 0;
     unsigned long waylandFrames = 0;
-    unsigned long waylandDropped = 0;   // drawn while the compositor held every buffer, not shown
+    unsigned long waylandDropped = 0;   // shown only in part: the compositor held every buffer of a cell
 };
 FramePresent present;
 
@@ -171,32 +165,12 @@ void openWayland(SDL_Surface* videoSurface)
 
 void closeWayland()
 {
-    for (SDL_Surface*& wrapper : present.waylandWrappers) {
-        if (wrapper != nullptr) SDL_FreeSurface(wrapper);
-        wrapper = nullptr;
-    }
     closeWaylandBuffers();
-    forgetFrames();   // new buffers may come where these were
     present.wayland = false;
 }
 
-// The SDL 1.2 surface over a Wayland buffer's pixels, made once for each buffer.
-SDL_Surface* waylandWrapper(void* pixels, int pitch, SDL_Surface* videoSurface)
-{
-    for (SDL_Surface* wrapper : present.waylandWrappers) {
-        if (wrapper != nullptr && wrapper->pixels == pixels) return wrapper;
-    }
-    for (SDL_Surface*& wrapper : present.waylandWrappers) {
-        if (wrapper != nullptr) continue;
-        const SDL_PixelFormat& v = *videoSurface->format;
-        wrapper = SDL_CreateRGBSurfaceFrom(pixels, videoSurface->w, videoSurface->h, v.BitsPerPixel, pitch, v.Rmask, v.Gmask,
-                                           v.Bmask, 0);
-        return wrapper;
-    }
-    return nullptr;
-}
-
-// This frame's surface on the Wayland way, or nullptr when the frame is to go another way.
+// This frame's surface on the Wayland way (the video surface, whose changed parts go to the
+// buffers), or nullptr when the frame is to go another way.
 SDL_Surface* beginWaylandFrame(SDL_Surface* videoSurface)
 {
     int windowW = 0;
@@ -223,16 +197,8 @@ SDL_Surface* beginWaylandFrame(SDL_Surface* videoSurface)
             return nullptr;
         }
     }
-    int pitch = 0;
-    void* pixels = nextWaylandBuffer(pitch);
-    // While the compositor holds every buffer the frame is drawn on the video surface and not shown.
-    SDL_Surface* wrapper = pixels != nullptr ? waylandWrapper(pixels, pitch, videoSurface) : nullptr;
-    if (wrapper == nullptr) {
-        ++present.waylandDropped;
-        return videoSurface;
-    }
     present.waylandFrame = true;
-    return wrapper;
+    return videoSurface;
 }
 
 // The surface to draw this frame on (see beginFrame).
@@ -321,46 +287,27 @@ void sendFrame(SDL_Surface* videoSurface)
 {
     finishFills();   // the display reads the frame from another process
     const bool known = takeChangedTiles(present.drawn, present.changed);
-    if (present.wayland) {
-        // The compositor shows the last frame committed: the frames since add what they changed.
-        if (!known || present.lost || present.lastWay != FrameWay::Wayland) {
-            present.pendingWhole = true;
-        } else if (!present.pendingAny) {
-            present.pending = present.changed;
-            present.pendingAny = true;
-        } else if (present.pending.columns == present.changed.columns && present.pending.rows == present.changed.rows) {
-            for (std::size_t i = 0; i < present.pending.tiles.size(); ++i) present.pending.tiles[i] |= present.changed.tiles[i];
-        } else {
-            present.pendingWhole = true;
-        }
+    if (present.waylandFrame) {
+        present.waylandFrame = false;
+        const bool whole = !known || present.lost || present.lastWay != FrameWay::Wayland;
         present.lastWay = FrameWay::Wayland;
         present.lost = false;
-        if (!present.waylandFrame) return;
-        present.waylandFrame = false;
         ++present.waylandFrames;
         ++present.sentFrames;
-        const int w = present.drawn->w, h = present.drawn->h;
-        if (present.pendingWhole) {
-            showWaylandBuffer();
-            present.sentPixels += static_cast<unsigned long long>(w) * static_cast<unsigned long long>(h);
-            ++present.sentRects;
+        const SDL_Surface* frame = present.drawn;
+        present.bufferRects.clear();
+        if (whole) {
+            present.bufferRects.push_back(BufferRect{0, 0, frame->w, frame->h});
         } else {
-            mergeTiles(present.pending, w, h, gapTilesJoined, mostRectsSent, present.rects);
-            present.sentRects += present.rects.size();
-            present.bufferRects.clear();
-            for (const SDL_Rect& r : present.rects) {
-                present.bufferRects.push_back(BufferRect{r.x, r.y, r.w, r.h});
-                present.sentPixels += static_cast<unsigned long long>(r.w) * r.h;
-            }
-            // Nothing changed: nothing is committed, the compositor's frame stays.
-            if (present.bufferRects.empty()) {
-                keepWaylandBuffer();
-            } else {
-                showWaylandBuffer(present.bufferRects.data(), static_cast<int>(present.bufferRects.size()));
-            }
+            mergeTiles(present.changed, frame->w, frame->h, gapTilesJoined, mostRectsSent, present.rects);
+            for (const SDL_Rect& r : present.rects) present.bufferRects.push_back(BufferRect{r.x, r.y, r.w, r.h});
         }
-        present.pendingAny = false;
-        present.pendingWhole = false;
+        present.sentRects += present.bufferRects.size();
+        for (const BufferRect& r : present.bufferRects) present.sentPixels += static_cast<unsigned long long>(r.w) * r.h;
+        // Nothing changed: only cells a held buffer kept back are committed, if any.
+        if (!showWaylandFrame(frame->pixels, frame->pitch, present.bufferRects.data(), static_cast<int>(present.bufferRects.size()))) {
+            ++present.waylandDropped;
+        }
         return;
     }
     if (videoSurface == nullptr) return;

@@ -2,8 +2,10 @@
 #include <dlfcn.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -41,8 +43,41 @@ constexpr uint32_t subcompositorGetSubsurface = 1;
 constexpr uint32_t subsurfaceDestroy = 0;
 constexpr uint32_t subsurfaceSetDesync = 5;
 
-constexpr int bufferCount = 3;   // one shown, one the compositor may still read, one to draw
-constexpr int underBuffer = bufferCount;   // SDL's surface's own, beneath the sub-surface
+constexpr uint32_t subsurfaceSetPosition = 1;
+
+constexpr int bufferCount = 3;   // a cell's: one shown, one the compositor may still read, one to copy into
+// A cell's changed parts are kept as rectangles up to this many, then as the whole cell.
+constexpr std::size_t mostParts = 32;
+
+// Rectangles of a cell, in its own coordinates, or all of it.
+struct Parts {
+    std::vector<BufferRect> rects;
+    bool whole = true;
+    void add(const std::vector<BufferRect>& more)
+    {
+        if (whole) return;
+        rects.insert(rects.end(), more.begin(), more.end());
+        if (rects.size() > mostParts) whole = true;
+    }
+    void clear()
+    {
+        rects.clear();
+        whole = false;
+    }
+};
+
+// A part of the window with buffers of its own: a sub-surface of the grid over SDL's surface, or
+// SDL's surface itself where there are no sub-surfaces.
+struct Cell {
+    Proxy* surface = nullptr;
+    Proxy* subsurface = nullptr;   // none on SDL's own surface
+    BufferRect area{};
+    Proxy* buffers[bufferCount] = {};
+    char* pixels[bufferCount] = {};
+    bool held[bufferCount] = {};   // attached and not yet released by the compositor
+    Parts stale[bufferCount];      // what changed in the frame since each buffer was filled
+    Parts unshown;                 // what changed since the compositor's buffer of the cell
+};
 
 struct WaylandBuffers {
     void* library = nullptr;
@@ -77,19 +112,15 @@ struct WaylandBuffers {
     uint32_t compositorName = 0, compositorVersion = 0, subcompositorName = 0;
     Proxy* compositor = nullptr;
     Proxy* subcompositor = nullptr;
-    Proxy* child = nullptr;        // the sub-surface's wl_surface, where the frames go
-    Proxy* subsurface = nullptr;
-    bool underShown = false;       // SDL's surface has been given its buffer and committed
+    std::vector<Cell> cells;
+    Proxy* under = nullptr;        // SDL's surface's own buffer beneath the sub-surfaces
+    bool underShown = false;       // SDL's surface has been given it and committed
     bool formatOffered = false;
     uint32_t format = 0;
     int w = 0;
     int h = 0;
-    int pitch = 0;
     void* memory = nullptr;
     size_t size = 0;
-    Proxy* buffers[bufferCount + 1] = {};
-    bool held[bufferCount + 1] = {};   // attached and not yet released by the compositor
-    int drawn = -1;   // the buffer handed out by nextWaylandBuffer
 };
 WaylandBuffers wl;
 
@@ -125,9 +156,13 @@ void onFormat(void*, Proxy*, uint32_t format)
 }
 void (*shmListener[])(void) = {reinterpret_cast<void (*)(void)>(onFormat)};
 
+// Index c * bufferCount + i: cell c's buffer i; SDL's surface's own (-1) is never drawn into again.
 void onRelease(void* index, Proxy*)
 {
-    wl.held[reinterpret_cast<intptr_t>(index)] = false;
+    const intptr_t i = reinterpret_cast<intptr_t>(index);
+    if (i >= 0 && i / bufferCount < static_cast<intptr_t>(wl.cells.size())) {
+        wl.cells[static_cast<size_t>(i / bufferCount)].held[i % bufferCount] = false;
+    }
 }
 void (*bufferListener[])(void) = {reinterpret_cast<void (*)(void)>(onRelease)};
 
@@ -149,12 +184,21 @@ bool resolveAll()
            resolveData(wl.surfaceInterface, "wl_surface_interface") && resolveData(wl.regionInterface, "wl_region_interface");
 }
 
-// The shared memory of all buffers, one after another, and the buffers in it.
+// A buffer of w x h pixels at offset in pool, its release told to onRelease with index.
+Proxy* makeBuffer(Proxy* pool, size_t offset, int w, int h, intptr_t index)
+{
+    Proxy* buffer = wl.marshalFlags(pool, poolCreateBuffer, wl.bufferInterface, wl.proxyVersion(pool), 0, nullptr,
+                                    static_cast<int32_t>(offset), w, h, w * 4, wl.format);
+    if (buffer != nullptr) wl.addListener(buffer, bufferListener, reinterpret_cast<void*>(index));
+    return buffer;
+}
+
+// The shared memory of all buffers, one after another, and the buffers in it: each cell's, and SDL's
+// surface's beneath the sub-surfaces.
 bool makeBuffers()
 {
-    wl.pitch = wl.w * 4;
-    const size_t one = static_cast<size_t>(wl.pitch) * static_cast<size_t>(wl.h);
-    wl.size = one * (bufferCount + 1);
+    const size_t frame = static_cast<size_t>(wl.w) * static_cast<size_t>(wl.h) * 4;
+    wl.size = frame * bufferCount + (wl.cells[0].subsurface != nullptr ? frame : 0);
     if (wl.size > INT32_MAX) return false;
     const int fd = memfd_create("tarkonya-frames", MFD_CLOEXEC);
     if (fd < 0) return false;
@@ -173,51 +217,70 @@ bool makeBuffers()
     close(fd);   // the compositor has its own copy once the request is sent
     if (pool == nullptr) return false;
     bool made = true;
-    for (int i = 0; i <= bufferCount; ++i) {
-        wl.buffers[i] = wl.marshalFlags(pool, poolCreateBuffer, wl.bufferInterface, wl.proxyVersion(pool), 0, nullptr,
-                                        static_cast<int32_t>(one * i), wl.w, wl.h, wl.pitch, wl.format);
-        if (wl.buffers[i] == nullptr) {
-            made = false;
-            break;
+    size_t offset = 0;
+    for (size_t c = 0; c < wl.cells.size() && made; ++c) {
+        Cell& cell = wl.cells[c];
+        for (int i = 0; i < bufferCount && made; ++i) {
+            cell.buffers[i] = makeBuffer(pool, offset, cell.area.w, cell.area.h, static_cast<intptr_t>(c) * bufferCount + i);
+            cell.pixels[i] = static_cast<char*>(wl.memory) + offset;
+            offset += static_cast<size_t>(cell.area.w) * static_cast<size_t>(cell.area.h) * 4;
+            made = cell.buffers[i] != nullptr;
         }
-        wl.addListener(wl.buffers[i], bufferListener, reinterpret_cast<void*>(static_cast<intptr_t>(i)));
+    }
+    if (made && wl.cells[0].subsurface != nullptr) {
+        wl.under = makeBuffer(pool, offset, wl.w, wl.h, -1);
+        made = wl.under != nullptr;
     }
     // The buffers keep the memory; the pool is no longer needed.
     wl.marshalFlags(pool, poolDestroy, nullptr, wl.proxyVersion(pool), marshalDestroy);
     return made;
 }
 
-// A region of the whole buffer, or none, made for one request and destroyed after it.
-void setRegion(uint32_t request, bool whole)
+// A region of w x h pixels (none where w is 0), made for one request of surface and destroyed after it.
+void setRegion(Proxy* surface, uint32_t request, int w, int h)
 {
     Proxy* region = wl.marshalFlags(wl.compositor, compositorCreateRegion, wl.regionInterface, wl.proxyVersion(wl.compositor), 0, nullptr);
     if (region == nullptr) return;
-    if (whole) wl.marshalFlags(region, regionAdd, nullptr, wl.proxyVersion(region), 0, 0, 0, wl.w, wl.h);
-    wl.marshalFlags(wl.child, request, nullptr, wl.proxyVersion(wl.child), 0, region);
+    if (w > 0) wl.marshalFlags(region, regionAdd, nullptr, wl.proxyVersion(region), 0, 0, 0, w, h);
+    wl.marshalFlags(surface, request, nullptr, wl.proxyVersion(surface), 0, region);
     wl.marshalFlags(region, regionDestroy, nullptr, wl.proxyVersion(region), marshalDestroy);
 }
 
-// The sub-surface the frames go onto, over all of SDL's surface; without one (no wl_subcompositor)
-// they go onto SDL's surface itself.
-void makeSubsurface()
+// The grid of sub-surfaces over all of SDL's surface where the compositor has them and ownSurface
+// allows; otherwise one cell, SDL's surface itself.
+bool makeCells(bool ownSurface)
 {
-    if (wl.compositorName == 0 || wl.subcompositorName == 0) return;
-    const uint32_t version = wl.compositorVersion < 4 ? wl.compositorVersion : 4;
-    wl.compositor = wl.marshalFlags(wl.registry, registryBind, wl.compositorInterface, version, 0, wl.compositorName,
-                                    wl.compositorInterface->name, version, nullptr);
-    wl.subcompositor = wl.marshalFlags(wl.registry, registryBind, wl.subcompositorInterface, 1, 0, wl.subcompositorName,
-                                       wl.subcompositorInterface->name, 1u, nullptr);
-    if (wl.compositor == nullptr || wl.subcompositor == nullptr) return;
-    wl.child = wl.marshalFlags(wl.compositor, compositorCreateSurface, wl.surfaceInterface, version, 0, nullptr);
-    if (wl.child == nullptr) return;
-    wl.subsurface = wl.marshalFlags(wl.subcompositor, subcompositorGetSubsurface, wl.subsurfaceInterface, 1, 0, nullptr,
-                                    wl.child, wl.surface);
-    if (wl.subsurface == nullptr) return;
-    // Its commits show at once, not with SDL's surface's; it hides all of that surface, whose own
-    // damage then shows nothing; the pointer and the keyboard stay on SDL's surface.
-    wl.marshalFlags(wl.subsurface, subsurfaceSetDesync, nullptr, 1, 0);
-    setRegion(surfaceSetOpaqueRegion, true);
-    setRegion(surfaceSetInputRegion, false);
+    if (ownSurface && wl.compositorName != 0 && wl.subcompositorName != 0) {
+        const uint32_t version = wl.compositorVersion < 4 ? wl.compositorVersion : 4;
+        wl.compositor = wl.marshalFlags(wl.registry, registryBind, wl.compositorInterface, version, 0, wl.compositorName,
+                                        wl.compositorInterface->name, version, nullptr);
+        wl.subcompositor = wl.marshalFlags(wl.registry, registryBind, wl.subcompositorInterface, 1, 0, wl.subcompositorName,
+                                           wl.subcompositorInterface->name, 1u, nullptr);
+        if (wl.compositor == nullptr || wl.subcompositor == nullptr) return false;
+        std::vector<BufferRect> areas;
+        gridCells(wl.w, wl.h, waylandCellSize, areas);
+        wl.cells.resize(areas.size());
+        for (size_t c = 0; c < areas.size(); ++c) {
+            Cell& cell = wl.cells[c];
+            cell.area = areas[c];
+            cell.surface = wl.marshalFlags(wl.compositor, compositorCreateSurface, wl.surfaceInterface, version, 0, nullptr);
+            if (cell.surface == nullptr) return false;
+            cell.subsurface = wl.marshalFlags(wl.subcompositor, subcompositorGetSubsurface, wl.subsurfaceInterface, 1, 0,
+                                              nullptr, cell.surface, wl.surface);
+            if (cell.subsurface == nullptr) return false;
+            // Its commits show at once, not with SDL's surface's; together the cells hide all of that
+            // surface, whose own damage then shows nothing; the pointer and the keyboard stay on it.
+            wl.marshalFlags(cell.subsurface, subsurfaceSetPosition, nullptr, 1, 0, cell.area.x, cell.area.y);
+            wl.marshalFlags(cell.subsurface, subsurfaceSetDesync, nullptr, 1, 0);
+            setRegion(cell.surface, surfaceSetOpaqueRegion, cell.area.w, cell.area.h);
+            setRegion(cell.surface, surfaceSetInputRegion, 0, 0);
+        }
+        return true;
+    }
+    wl.cells.resize(1);
+    wl.cells[0].surface = static_cast<Proxy*>(wl.surface);
+    wl.cells[0].area = BufferRect{0, 0, wl.w, wl.h};
+    return true;
 }
 
 void damage(Proxy* surface, int x, int y, int w, int h)
@@ -227,7 +290,42 @@ void damage(Proxy* surface, int x, int y, int w, int h)
     wl.marshalFlags(surface, version >= 4 ? surfaceDamageBuffer : surfaceDamage, nullptr, version, 0, x, y, w, h);
 }
 
+// Copies the parts of the frame (pixels, rows pitch bytes apart) into cell's buffer i.
+void copyParts(Cell& cell, int i, const char* pixels, int pitch, const Parts& parts)
+{
+    const BufferRect whole{0, 0, cell.area.w, cell.area.h};
+    const BufferRect* rects = parts.whole ? &whole : parts.rects.data();
+    const size_t count = parts.whole ? 1 : parts.rects.size();
+    const size_t row = static_cast<size_t>(cell.area.w) * 4;
+    for (size_t n = 0; n < count; ++n) {
+        const BufferRect& r = rects[n];
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            std::memcpy(cell.pixels[i] + static_cast<size_t>(y) * row + static_cast<size_t>(r.x) * 4,
+                        pixels + static_cast<size_t>(cell.area.y + y) * static_cast<size_t>(pitch) + static_cast<size_t>(cell.area.x + r.x) * 4,
+                        static_cast<size_t>(r.w) * 4);
+        }
+    }
+}
+
 }  // namespace
+
+void gridCells(int w, int h, int size, std::vector<BufferRect>& cells)
+{
+    cells.clear();
+    for (int y = 0; y < h; y += size) {
+        for (int x = 0; x < w; x += size) cells.push_back(BufferRect{x, y, std::min(size, w - x), std::min(size, h - y)});
+    }
+}
+
+void cellDamage(const BufferRect* rects, int count, const BufferRect& cell, std::vector<BufferRect>& parts)
+{
+    parts.clear();
+    for (int i = 0; i < count; ++i) {
+        const int x0 = std::max(rects[i].x, cell.x), y0 = std::max(rects[i].y, cell.y);
+        const int x1 = std::min(rects[i].x + rects[i].w, cell.x + cell.w), y1 = std::min(rects[i].y + rects[i].h, cell.y + cell.h);
+        if (x1 > x0 && y1 > y0) parts.push_back(BufferRect{x0 - cell.x, y0 - cell.y, x1 - x0, y1 - y0});
+    }
+}
 
 int64_t shmFormatFor(uint32_t rMask, uint32_t gMask, uint32_t bMask)
 {
@@ -288,68 +386,78 @@ bool openWaylandBuffers(void* display, void* surface, int w, int h, uint32_t for
     }
     wl.addListener(wl.shm, shmListener, nullptr);
     // The formats arrive with the bind; the buffers are made only in one the compositor reads.
-    if (wl.roundtripQueue(display, wl.queue) < 0 || !wl.formatOffered || !makeBuffers()) {
+    if (wl.roundtripQueue(display, wl.queue) < 0 || !wl.formatOffered || !makeCells(ownSurface) || !makeBuffers()) {
         closeWaylandBuffers();
         return false;
     }
-    if (ownSurface) makeSubsurface();
     return true;
 }
 
-void* nextWaylandBuffer(int& pitch)
+bool showWaylandFrame(const void* pixels, int pitch, const BufferRect* rects, int count)
 {
-    wl.drawn = -1;
-    if (wl.queue == nullptr) return nullptr;
+    if (wl.queue == nullptr) return false;
     // Releases read from the socket by SDL's event pump wait on this queue.
     wl.dispatchQueuePending(wl.display, wl.queue);
-    const int index = freeBuffer(wl.held, bufferCount);
-    if (index < 0) return nullptr;
-    wl.drawn = index;
-    pitch = wl.pitch;
-    return static_cast<char*>(wl.memory) + static_cast<size_t>(wl.pitch) * static_cast<size_t>(wl.h) * static_cast<size_t>(index);
-}
-
-void showWaylandBuffer(const BufferRect* rects, int count)
-{
-    if (wl.drawn < 0) return;
-    Proxy* buffer = wl.buffers[wl.drawn];
-    Proxy* target = wl.child != nullptr ? wl.child : wl.surface;
-    const uint32_t version = wl.proxyVersion(target);
-    wl.marshalFlags(target, surfaceAttach, nullptr, version, 0, buffer, 0, 0);
+    const BufferRect whole{0, 0, wl.w, wl.h};
     if (rects == nullptr) {
-        damage(target, 0, 0, wl.w, wl.h);
-    } else {
-        for (int i = 0; i < count; ++i) damage(target, rects[i].x, rects[i].y, rects[i].w, rects[i].h);
+        rects = &whole;
+        count = 1;
     }
-    wl.marshalFlags(target, surfaceCommit, nullptr, version, 0);
-    if (target == wl.child && !wl.underShown) {
-        // SDL's surface is given a buffer of its own beneath, and its commit maps the sub-surface.
+    static std::vector<BufferRect> changed;
+    bool shown = true;
+    for (Cell& cell : wl.cells) {
+        cellDamage(rects, count, cell.area, changed);
+        if (!changed.empty()) {
+            for (Parts& stale : cell.stale) stale.add(changed);
+            cell.unshown.add(changed);
+        }
+        if (!cell.unshown.whole && cell.unshown.rects.empty()) continue;
+        const int i = freeBuffer(cell.held, bufferCount);
+        if (i < 0) {
+            shown = false;   // the compositor holds all three: the cell waits for the next frame
+            continue;
+        }
+        copyParts(cell, i, static_cast<const char*>(pixels), pitch, cell.stale[i]);
+        cell.stale[i].clear();
+        const uint32_t version = wl.proxyVersion(cell.surface);
+        wl.marshalFlags(cell.surface, surfaceAttach, nullptr, version, 0, cell.buffers[i], 0, 0);
+        if (cell.unshown.whole) {
+            damage(cell.surface, 0, 0, cell.area.w, cell.area.h);
+        } else {
+            for (const BufferRect& r : cell.unshown.rects) damage(cell.surface, r.x, r.y, r.w, r.h);
+        }
+        wl.marshalFlags(cell.surface, surfaceCommit, nullptr, version, 0);
+        cell.held[i] = true;
+        cell.unshown.clear();
+    }
+    if (wl.under != nullptr && !wl.underShown) {
+        // SDL's surface is given a buffer of its own beneath, and its commit maps the sub-surfaces
+        // where they were placed.
         const uint32_t parent = wl.proxyVersion(wl.surface);
-        wl.marshalFlags(wl.surface, surfaceAttach, nullptr, parent, 0, wl.buffers[underBuffer], 0, 0);
+        wl.marshalFlags(wl.surface, surfaceAttach, nullptr, parent, 0, wl.under, 0, 0);
         damage(wl.surface, 0, 0, wl.w, wl.h);
         wl.marshalFlags(wl.surface, surfaceCommit, nullptr, parent, 0);
         wl.underShown = true;
     }
-    wl.held[wl.drawn] = true;
-    wl.drawn = -1;
     wl.flush(wl.display);
-}
-
-void keepWaylandBuffer()
-{
-    wl.drawn = -1;
+    return shown;
 }
 
 void closeWaylandBuffers()
 {
     if (wl.library != nullptr) {
-        if (wl.subsurface != nullptr) wl.marshalFlags(wl.subsurface, subsurfaceDestroy, nullptr, 1, marshalDestroy);
-        if (wl.child != nullptr) wl.marshalFlags(wl.child, surfaceDestroy, nullptr, wl.proxyVersion(wl.child), marshalDestroy);
+        for (Cell& cell : wl.cells) {
+            if (cell.subsurface != nullptr) {
+                wl.marshalFlags(cell.subsurface, subsurfaceDestroy, nullptr, 1, marshalDestroy);
+                wl.marshalFlags(cell.surface, surfaceDestroy, nullptr, wl.proxyVersion(cell.surface), marshalDestroy);
+            }
+            for (Proxy* buffer : cell.buffers) {
+                if (buffer != nullptr) wl.marshalFlags(buffer, bufferDestroy, nullptr, wl.proxyVersion(buffer), marshalDestroy);
+            }
+        }
+        if (wl.under != nullptr) wl.marshalFlags(wl.under, bufferDestroy, nullptr, wl.proxyVersion(wl.under), marshalDestroy);
         if (wl.subcompositor != nullptr) wl.marshalFlags(wl.subcompositor, subcompositorDestroy, nullptr, 1, marshalDestroy);
         if (wl.compositor != nullptr) wl.proxyDestroy(wl.compositor);   // wl_compositor has no destructor request
-        for (Proxy*& buffer : wl.buffers) {
-            if (buffer != nullptr) wl.marshalFlags(buffer, bufferDestroy, nullptr, wl.proxyVersion(buffer), marshalDestroy);
-        }
         if (wl.shm != nullptr) wl.proxyDestroy(wl.shm);   // wl_shm version 1 has no destructor request
         if (wl.registry != nullptr) wl.proxyDestroy(wl.registry);
         if (wl.queue != nullptr) {

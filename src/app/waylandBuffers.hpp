@@ -3,20 +3,37 @@
 // to the surface of SDL's window. SDL 3's Wayland driver has no software framebuffer: its window
 // surface is a texture drawn by OpenGL, which without a GPU costs Mesa's llvmpipe some 30-40 ms of
 // CPU per 1920x1080 frame (an upload, a filtered full-screen draw on several threads, a copy back
-// into shared memory). A wl_shm buffer is what that path hands the compositor in the end; drawing
-// the frame straight into one skips the rest.
+// into shared memory). A wl_shm buffer is what that path hands the compositor in the end; copying
+// the frame's changed parts into buffers of the game's own skips the rest.
 //
 // Only the surface's content is taken over: SDL keeps the window, its role, its size and scale,
 // the pointer and the keyboard, and commits of its own keep the buffer last attached. SDL is never
 // asked to show its framebuffer again once a frame has gone this way, so the two never alternate.
 // libwayland-client is not linked: it is found in the process, where SDL 3 has loaded it.
 //
-// Where the compositor offers sub-surfaces, the frames go onto a sub-surface of the game's own, as
-// large as SDL's surface, opaque, taking no input (the pointer and keyboard stay SDL's), which the
-// game alone commits: SDL 3's frame callback damages the whole of its own surface on every frame,
-// and that damage rides on every commit of that surface. SDL's surface keeps a fourth buffer beneath,
-// committed once; the frames' own damage is only what changed.
+// Where the compositor offers sub-surfaces, the frames go onto a grid of sub-surfaces of the game's
+// own that covers SDL's surface, opaque, taking no input (the pointer and keyboard stay SDL's), which
+// the game alone commits: SDL 3's frame callback damages the whole of its own surface on every
+// frame, and that damage rides on every commit of that surface. SDL's surface keeps a buffer of its
+// own beneath, committed once. A grid, not one sub-surface: weston bounds the damage of a
+// sub-surface by its bounding box, so the falling cubes of the menus, scattered over the screen,
+// would cost it nearly a whole frame each time; a cell's bounding box is small, and a cell nothing
+// changed in is not committed at all. Each cell has buffers of its own, into which the parts of the
+// frame that changed since that buffer was filled are copied.
 #include <cstdint>
+#include <vector>
+
+// A rectangle of a buffer's pixels.
+struct BufferRect {
+    int x, y, w, h;
+};
+
+// The side of a cell of the grid in pixels, a multiple of the frame's tiles.
+constexpr int waylandCellSize = 128;
+// The cells of a w x h frame, size x size pixels (narrower at the right, lower at the bottom), row by row.
+void gridCells(int w, int h, int size, std::vector<BufferRect>& cells);
+// The parts of the count rectangles of rects that lie in cell, in the cell's own coordinates.
+void cellDamage(const BufferRect* rects, int count, const BufferRect& cell, std::vector<BufferRect>& parts);
 
 // The wl_shm format that holds 32-bit pixels of these channel masks byte for byte, or -1 for none
 // (XRGB8888, which every compositor offers, or XBGR8888).
@@ -29,20 +46,14 @@ int freeBuffer(const bool* held, int count);
 
 // Connects to the compositor of display (a wl_display) on an event queue of its own and makes the
 // buffers of w x h pixels in format for surface (a wl_surface), and with ownSurface (SDL shows the
-// surface unscaled, at the display's own size) the sub-surface over it; false, with nothing held,
-// when the compositor lacks the format or anything fails.
+// surface unscaled, at the display's own size) the grid over it; false, with nothing held, when the
+// compositor lacks the format or anything fails.
 bool openWaylandBuffers(void* display, void* surface, int w, int h, uint32_t format, bool ownSurface);
-// The pixels and row pitch of a buffer free for the next frame, or nullptr while the compositor
-// holds all of them (the frame is then drawn elsewhere and not shown).
-void* nextWaylandBuffer(int& pitch);
-// A rectangle of a buffer's pixels.
-struct BufferRect {
-    int x, y, w, h;
-};
-// Attaches the buffer given by the last nextWaylandBuffer, damages the count rectangles of rects (all
-// of it where rects is nullptr) and commits it.
-void showWaylandBuffer(const BufferRect* rects = nullptr, int count = 0);
-// Leaves the buffer given by the last nextWaylandBuffer unshown: the compositor's stays.
-void keepWaylandBuffer();
+// Shows the frame at pixels (w x h, rows pitch bytes apart) where the count rectangles of rects
+// changed since the last frame shown (all of it where rects is nullptr): each cell they touch gets a
+// free buffer of its own, brought up to the frame, damaged by what changed since the compositor's
+// buffer of the cell, and committed. False when a cell's buffers were all held (that cell follows
+// with the next frame) or no buffers are open.
+bool showWaylandFrame(const void* pixels, int pitch, const BufferRect* rects, int count);
 // Destroys the buffers and the queue; frames then go SDL's way again.
 void closeWaylandBuffers();
