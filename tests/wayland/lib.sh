@@ -83,6 +83,7 @@ wl_cleanup() {
   [ -n "$GAME_PID" ] && stop_pid "$GAME_PID"
   [ -n "$INPUT_PID" ] && stop_pid "$INPUT_PID"
   [ -n "$COMPOSITOR_PID" ] && stop_pid "$COMPOSITOR_PID"
+  [ -n "${NESTED_PID:-}" ] && stop_pid "$NESTED_PID"
   [ -n "$BUS_PID" ] && stop_pid "$BUS_PID"
   if [ "${KEEP_SCRATCH:-0}" = "1" ]; then
     echo "scratch kept in $SCRATCH"
@@ -145,6 +146,30 @@ start_weston() {
   xdotool mousemove 10 10 mousedown 1 sleep 0.1 mouseup 1
   sleep 0.3
   SHOT_TOOL=xwd
+}
+
+# start_weston_nested: a weston (pixman) of the screen's size on its X11 backend, its output a
+# window of an Xvfb of its own, where xdotool's input reaches weston's seat and so its Wayland
+# clients (the headless backend has no input at all) and `xwd -root` shows its output; exports
+# WAYLAND_DISPLAY with DISPLAY unset: NESTED_DISPLAY names that Xvfb (see nested), NESTED_PID its server.
+start_weston_nested() {
+  local fifo="$SCRATCH/displayfd" number
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp -noreset 3>"$fifo" >"$SCRATCH/xvfb.log" 2>&1 &
+  NESTED_PID=$!
+  read -r -t 20 number <"$fifo" || fail "Xvfb did not start"
+  NESTED_DISPLAY=":$number"
+  DISPLAY=$NESTED_DISPLAY weston --backend=x11 --renderer=pixman --width="$SCREEN_W" --height="$SCREEN_H" \
+    --socket=wayland-tarkonya --idle-time=0 --log="$SCRATCH/compositor.log" >/dev/null 2>&1 &
+  COMPOSITOR_PID=$!
+  wait_socket wayland-tarkonya "$SCRATCH/compositor.log"
+  export WAYLAND_DISPLAY=wayland-tarkonya
+  SHOT_TOOL=nested
+}
+
+# nested COMMAND...: COMMAND (xdotool, xwd) on start_weston_nested's Xvfb.
+nested() {
+  DISPLAY=$NESTED_DISPLAY "$@"
 }
 
 # start_session_bus: a D-Bus session bus of the test's own, as a desktop session has (mutter and
@@ -281,7 +306,8 @@ game_window() {
 }
 
 # shot NAME: a screenshot into $SCRATCH/NAME.ppm (PPM or XWD): the output through grim on sway, the game's
-# window through xwd on weston's Xwayland (weston's headless output cannot be read back). Weston's
+# window through xwd on weston's Xwayland (weston's headless output cannot be read back), the output
+# of a nested weston through xwd on its Xvfb. Weston's
 # window manager puts even a fullscreen X window below its panel in X's coordinates, so there the
 # window's bottom rows, past the root window, are cut off: the checks keep to the rows a shot has.
 shot() {
@@ -289,6 +315,8 @@ shot() {
   rm -f "$file"
   if [ "$SHOT_TOOL" = grim ]; then
     grim -t ppm "$file" 2>/dev/null
+  elif [ "$SHOT_TOOL" = nested ]; then
+    nested xwd -root -silent >"$file" 2>/dev/null
   else
     window=$(game_window)
     # xwd, not ImageMagick's import, which takes the game's pointer grab away.
