@@ -11,8 +11,8 @@
 #   bash tests/distro/distro.sh shell sid build/release . \
 #     'bash tarkonya/bench/waylandGame.sh /usr/lib/games/tarkonya/tarkonya tarkonya'
 # With FLOOR=PROGRAM (the floor program, bench/floor) a second table follows, the whole desktop on
-# weston (see below); SIZES chooses its screen sizes (by default 1920x1080 and 3840x2160) and
-# TARKONYA_WAYLAND_CHOICES=0 leaves out the choices above.
+# weston (see below); SIZES chooses its screen sizes (by default 1920x1080 and 3840x2160), KINDS its
+# ways (by default "native nested x11") and TARKONYA_WAYLAND_CHOICES=0 leaves out the choices above.
 set -u
 GAME_BIN=$1
 ROOT=$(realpath "$2")
@@ -140,10 +140,10 @@ done
 # The desktop's table, with FLOOR set to the floor program (bench/floor): on weston (pixman) natively
 # (SDL_VIDEODRIVER=wayland) and through Xwayland, at 1920x1080 and 3840x2160, rounds like those of
 # bench/wholeGame.sh: the floor, the game on its main menu, on the settings screen and in play, the
-# floor again, 5 s each; the game's CPU, weston's and Xwayland's, and the pixels sent a frame. Natively
-# only the floor and the main menu: weston offers no virtual input to reach the other screens.
-# Weston bounds the damage of a sub-surface (the game's own, natively) by its bounding box: damage
-# scattered over the screen, as the menus' falling cubes make it, costs it nearly a whole frame.
+# floor again, 5 s each; the game's CPU, weston's and its X server's, and the pixels sent a frame.
+# Weston headless takes no input, so there natively only the floor and the main menu; the settings
+# and play natively on a weston of the same renderer on its X11 backend in an Xvfb of its own
+# ("nested", driven by xdotool there), whose X server is counted with it.
 [ -n "${FLOOR:-}" ] || exit 0
 FLOOR_BIN=$(realpath "$FLOOR")
 DESK=$(mktemp "${TMPDIR:-/tmp}/tarkonya-desk.XXXXXX")
@@ -158,22 +158,28 @@ desk() {
     SCREEN_H=$h
     . "$ROOT/tests/wayland/lib.sh"
     wl_init "$GAME_BIN" "$ROOT"
-    need weston xdotool
+    need weston xdotool Xvfb
     cpu() { [ -n "$1" ] && cat "/proc/$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }' || echo 0; }
     pid_of() { local p; for p in /proc/[0-9]*; do [ "$(cat "$p/comm" 2>/dev/null)" = "$1" ] && { echo "${p#/proc/}"; return; }; done; }
     tick() { awk -v n="$1" '$1 == n && $2 == "tick" { k = $3; px = $8 } END { print k + 0, px + 0 }' "$SCRATCH/game.out"; }
-    start_weston
-    # This weston's own, not another Xwayland of the machine's.
     xwayland=""
-    for p in /proc/[0-9]*; do
-      [ "$(cat "$p/comm" 2>/dev/null)" = Xwayland ] && [ "$(awk '{ print $4 }' "$p/stat" 2>/dev/null)" = "$COMPOSITOR_PID" ] &&
-        { xwayland=${p#/proc/}; break; }
-    done
+    if [ "$kind" = nested ]; then
+      start_weston_nested
+      xwayland=$NESTED_PID
+      taskset -a -p -c "$PIN" "$NESTED_PID" >/dev/null
+    else
+      start_weston
+      # This weston's own, not another Xwayland of the machine's.
+      for p in /proc/[0-9]*; do
+        [ "$(cat "$p/comm" 2>/dev/null)" = Xwayland ] && [ "$(awk '{ print $4 }' "$p/stat" 2>/dev/null)" = "$COMPOSITOR_PID" ] &&
+          { xwayland=${p#/proc/}; break; }
+      done
+    fi
     taskset -a -p -c "$PIN" "$COMPOSITOR_PID" >/dev/null
     [ -n "$xwayland" ] && taskset -a -p -c "$PIN" "$xwayland" >/dev/null
     local env=(TARKONYA_TICK_COUNT=1)
     # Each way chosen, as SDL 3 may take either with both displays there.
-    if [ "$kind" = native ]; then env+=(SDL_VIDEODRIVER=wayland); else env+=(SDL_VIDEODRIVER=x11); fi
+    if [ "$kind" = x11 ]; then env+=(SDL_VIDEODRIVER=x11); else env+=(SDL_VIDEODRIVER=wayland); fi
     # measure WHAT: the figures over 5 s once WHAT's ticks are printed.
     measure() {
       local i g0 g1 c0 c1 x0 x1 t0 t1 k0 k1
@@ -201,21 +207,29 @@ desk() {
     stop_game floor
     run_program "$GAME_BIN"
     measure menu
-    if [ "$kind" = x11 ]; then
+    # press X% Y%: a click there, the press held a moment as a player's is (through weston's
+    # Xwayland a quicker one did not arrive).
+    press() {
+      if [ "$kind" = nested ]; then
+        nested xdotool mousemove "$(px "$1")" "$(py "$2")"
+      else
+        xdotool mousemove --window "$window" "$(px "$1")" "$(py "$2")"
+      fi
+      sleep 0.3
+      xin mousedown 1; sleep 0.1; xin mouseup 1
+    }
+    xin() { if [ "$kind" = nested ]; then nested xdotool "$@"; else xdotool "$@"; fi; }
+    if [ "$kind" != native ]; then
       sleep 0.5
-      window=$(game_window)
-      xdotool mousemove --window "$window" "$(px 50)" "$(py 60)"
-      sleep 0.3
-      xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
+      [ "$kind" = nested ] || window=$(game_window)
+      press 50 60
       measure settings
-      xdotool key Escape
+      xin key Escape
       sleep 0.3
-      xdotool mousemove --window "$window" "$(px 50)" "$(py 42)"
-      sleep 0.3
-      xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
-      xdotool keydown d
+      press 50 42
+      xin keydown d
       measure play
-      xdotool keyup d
+      xin keyup d
     fi
     stop_game game
     run_program "$FLOOR_BIN"
@@ -226,13 +240,14 @@ desk() {
 
 for round in $(seq "$ROUNDS"); do
   for size in ${SIZES:-1920x1080 3840x2160}; do
-    for kind in native x11; do
+    for kind in ${KINDS:-native nested x11}; do
       desk "$kind" "${size%x*}" "${size#*x}" "$round" | tee -a "$DESK"
     done
   done
 done
 echo
-echo "weston (pixman): the game with weston and Xwayland against the floor's (% of one core, the rounds' medians;"
+echo "weston (pixman): the game with weston and its X server (Xwayland; the nested weston's Xvfb) against the floor's"
+echo "(% of one core, the rounds' medians;"
 echo "x floor: the median of each round's ratio of the sums), and the pixels sent a frame against the floor's"
 awk -v rounds="$ROUNDS" '
 function median(v, n,    i, j, t) {
@@ -249,9 +264,9 @@ $5 == "floorAfter" {
 }
 { k = $2 SUBSEP $3 SUBSEP $5 SUBSEP $4; g[k] = $6; c[k] = $7; x[k] = $8; p[k] = $9; seen[$2 SUBSEP $3 SUBSEP $5] = 1 }
 END {
-  printf "%-7s %-10s %-9s %7s %7s %8s %7s  %-8s %10s %7s  %s\n", "weston", "screen", "what", "game", "weston", "Xwayland", "total", "x floor", "px/frame", "x floor", "target"
-  for (s = 1; s <= 2; s++) for (t = 1; t <= 2; t++) for (w = 1; w <= 4; w++) {
-    size = s == 1 ? "1920x1080" : "3840x2160"; kind = t == 1 ? "native" : "x11"
+  printf "%-7s %-10s %-9s %7s %7s %8s %7s  %-8s %10s %7s  %s\n", "weston", "screen", "what", "game", "weston", "X server", "total", "x floor", "px/frame", "x floor", "target"
+  for (s = 1; s <= 2; s++) for (t = 1; t <= 3; t++) for (w = 1; w <= 4; w++) {
+    size = s == 1 ? "1920x1080" : "3840x2160"; kind = t == 1 ? "native" : t == 2 ? "nested" : "x11"
     what = w == 1 ? "floor" : w == 2 ? "menu" : w == 3 ? "settings" : "play"
     k = kind SUBSEP size SUBSEP what; fk = kind SUBSEP size SUBSEP "floor"
     if (!(k in seen)) continue
