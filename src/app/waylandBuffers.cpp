@@ -110,6 +110,7 @@ struct WaylandBuffers {
     Proxy* shm = nullptr;
     uint32_t shmName = 0;
     uint32_t compositorName = 0, compositorVersion = 0, subcompositorName = 0;
+    bool weston = false;           // the compositor offers globals of weston's own
     Proxy* compositor = nullptr;
     Proxy* subcompositor = nullptr;
     std::vector<Cell> cells;
@@ -146,6 +147,7 @@ void onGlobal(void*, Proxy*, uint32_t name, const char* interface, uint32_t vers
         wl.compositorVersion = version;
     }
     if (std::strcmp(interface, "wl_subcompositor") == 0) wl.subcompositorName = name;
+    if (std::strncmp(interface, "weston_", 7) == 0) wl.weston = true;
 }
 void onGlobalRemove(void*, Proxy*, uint32_t) {}
 void (*registryListener[])(void) = {reinterpret_cast<void (*)(void)>(onGlobal), reinterpret_cast<void (*)(void)>(onGlobalRemove)};
@@ -246,8 +248,8 @@ void setRegion(Proxy* surface, uint32_t request, int w, int h)
     wl.marshalFlags(region, regionDestroy, nullptr, wl.proxyVersion(region), marshalDestroy);
 }
 
-// The grid of sub-surfaces over all of SDL's surface where the compositor has them and ownSurface
-// allows; otherwise one cell, SDL's surface itself.
+// The grid of sub-surfaces over all of SDL's surface (on weston; one sub-surface elsewhere) where
+// the compositor has them and ownSurface allows; otherwise one cell, SDL's surface itself.
 bool makeCells(bool ownSurface)
 {
     if (ownSurface && wl.compositorName != 0 && wl.subcompositorName != 0) {
@@ -258,7 +260,9 @@ bool makeCells(bool ownSurface)
                                            wl.subcompositorInterface->name, 1u, nullptr);
         if (wl.compositor == nullptr || wl.subcompositor == nullptr) return false;
         std::vector<BufferRect> areas;
-        gridCells(wl.w, wl.h, waylandCellSize, areas);
+        // Only weston bounds a sub-surface's damage; sway, mutter and KWin take it as it is and pay
+        // for each sub-surface more, so there one covers the window.
+        gridCells(wl.w, wl.h, wl.weston ? waylandCellSize : std::max(wl.w, wl.h), areas);
         wl.cells.resize(areas.size());
         for (size_t c = 0; c < areas.size(); ++c) {
             Cell& cell = wl.cells[c];

@@ -11,15 +11,16 @@
 // asked to show its framebuffer again once a frame has gone this way, so the two never alternate.
 // libwayland-client is not linked: it is found in the process, where SDL 3 has loaded it.
 //
-// Where the compositor offers sub-surfaces, the frames go onto a grid of sub-surfaces of the game's
-// own that covers SDL's surface, opaque, taking no input (the pointer and keyboard stay SDL's), which
-// the game alone commits: SDL 3's frame callback damages the whole of its own surface on every
-// frame, and that damage rides on every commit of that surface. SDL's surface keeps a buffer of its
-// own beneath, committed once. A grid, not one sub-surface: weston bounds the damage of a
-// sub-surface by its bounding box, so the falling cubes of the menus, scattered over the screen,
+// Where the compositor offers sub-surfaces, the frames go onto a sub-surface of the game's own that
+// covers SDL's surface, opaque, taking no input (the pointer and keyboard stay SDL's), which the game
+// alone commits: SDL 3's frame callback damages the whole of its own surface on every frame, and
+// that damage rides on every commit of that surface. SDL's surface keeps a buffer of its own
+// beneath, committed once. On weston the sub-surface is a grid of them: weston bounds the damage of
+// a sub-surface by its bounding box, so the falling cubes of the menus, scattered over the screen,
 // would cost it nearly a whole frame each time; a cell's bounding box is small, and a cell nothing
-// changed in is not committed at all. Each cell has buffers of its own, into which the parts of the
-// frame that changed since that buffer was filled are copied.
+// changed in is not committed at all. Sway, mutter and KWin take a sub-surface's damage as it is and
+// pay for each sub-surface more: there the grid is one cell. Each cell has buffers of its own, into
+// which the parts of the frame that changed since that buffer was filled are copied.
 #include <cstdint>
 #include <vector>
 
@@ -46,7 +47,7 @@ int freeBuffer(const bool* held, int count);
 
 // Connects to the compositor of display (a wl_display) on an event queue of its own and makes the
 // buffers of w x h pixels in format for surface (a wl_surface), and with ownSurface (SDL shows the
-// surface unscaled, at the display's own size) the grid over it; false, with nothing held, when the
+// surface unscaled, at the display's own size) the sub-surfaces over it; false, with nothing held, when the
 // compositor lacks the format or anything fails.
 bool openWaylandBuffers(void* display, void* surface, int w, int h, uint32_t format, bool ownSurface);
 // Shows the frame at pixels (w x h, rows pitch bytes apart) where the count rectangles of rects

@@ -325,9 +325,9 @@ shot() {
   [ -s "$file" ]
 }
 
-# shot_path NAME: the file of a screenshot.
+# shot_path NAME: the file of a screenshot, as ImageMagick reads it (told that xwd's are XWD).
 shot_path() {
-  echo "$SCRATCH/$1.ppm"
+  if [ "$SHOT_TOOL" = grim ]; then echo "$SCRATCH/$1.ppm"; else echo "xwd:$SCRATCH/$1.ppm"; fi
 }
 
 pixels() {
