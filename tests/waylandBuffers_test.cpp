@@ -106,7 +106,9 @@ TEST(WaylandBuffers, WithoutACompositorNothingOpensAndNoFrameGoesThisWay)
     // The unit tests run on SDL's dummy driver: no Wayland display, and no buffer to show a frame in.
     EXPECT_FALSE(openWaylandBuffers(nullptr, nullptr, 1920, 1080, 1, true));
     const uint32_t frame[4] = {};
-    EXPECT_FALSE(showWaylandFrame(frame, 8, nullptr, 0));   // must not reach for a surface
+    EXPECT_FALSE(showWaylandFrame(frame, 8, nullptr, 0).whole);   // must not reach for a surface
     closeWaylandBuffers();
-    EXPECT_FALSE(showWaylandFrame(frame, 8, nullptr, 0));
+    const WaylandShown shown = showWaylandFrame(frame, 8, nullptr, 0);
+    EXPECT_FALSE(shown.whole);
+    EXPECT_EQ(shown.pixels, 0u);
 }

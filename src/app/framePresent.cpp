@@ -302,12 +302,12 @@ void sendFrame(SDL_Surface* videoSurface)
             mergeTiles(present.changed, frame->w, frame->h, gapTilesJoined, mostRectsSent, present.rects);
             for (const SDL_Rect& r : present.rects) present.bufferRects.push_back(BufferRect{r.x, r.y, r.w, r.h});
         }
-        present.sentRects += present.bufferRects.size();
-        for (const BufferRect& r : present.bufferRects) present.sentPixels += static_cast<unsigned long long>(r.w) * r.h;
         // Nothing changed: only cells a held buffer kept back are committed, if any.
-        if (!showWaylandFrame(frame->pixels, frame->pitch, present.bufferRects.data(), static_cast<int>(present.bufferRects.size()))) {
-            ++present.waylandDropped;
-        }
+        const WaylandShown shown =
+            showWaylandFrame(frame->pixels, frame->pitch, present.bufferRects.data(), static_cast<int>(present.bufferRects.size()));
+        if (!shown.whole) ++present.waylandDropped;
+        present.sentPixels += shown.pixels;
+        present.sentRects += shown.rects;
         return;
     }
     if (videoSurface == nullptr) return;

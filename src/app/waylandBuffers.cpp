@@ -46,8 +46,10 @@ constexpr uint32_t subsurfaceSetDesync = 5;
 constexpr uint32_t subsurfaceSetPosition = 1;
 
 constexpr int bufferCount = 3;   // a cell's: one shown, one the compositor may still read, one to copy into
-// A cell's changed parts are kept as rectangles up to this many, then as the whole cell.
-constexpr std::size_t mostParts = 32;
+// A cell's changed parts are kept as rectangles up to this many, then as the whole cell: a few
+// frames of the present step's rectangles (at most 128 a frame), which one cell, where the window
+// is one, gathers over the frames its buffers wait.
+constexpr std::size_t mostParts = 512;
 
 // Rectangles of a cell, in its own coordinates, or all of it.
 struct Parts {
@@ -397,9 +399,10 @@ bool openWaylandBuffers(void* display, void* surface, int w, int h, uint32_t for
     return true;
 }
 
-bool showWaylandFrame(const void* pixels, int pitch, const BufferRect* rects, int count)
+WaylandShown showWaylandFrame(const void* pixels, int pitch, const BufferRect* rects, int count)
 {
-    if (wl.queue == nullptr) return false;
+    WaylandShown shown;
+    if (wl.queue == nullptr) return shown;
     // Releases read from the socket by SDL's event pump wait on this queue.
     wl.dispatchQueuePending(wl.display, wl.queue);
     const BufferRect whole{0, 0, wl.w, wl.h};
@@ -408,7 +411,7 @@ bool showWaylandFrame(const void* pixels, int pitch, const BufferRect* rects, in
         count = 1;
     }
     static std::vector<BufferRect> changed;
-    bool shown = true;
+    shown.whole = true;
     for (Cell& cell : wl.cells) {
         cellDamage(rects, count, cell.area, changed);
         if (!changed.empty()) {
@@ -418,17 +421,18 @@ bool showWaylandFrame(const void* pixels, int pitch, const BufferRect* rects, in
         if (!cell.unshown.whole && cell.unshown.rects.empty()) continue;
         const int i = freeBuffer(cell.held, bufferCount);
         if (i < 0) {
-            shown = false;   // the compositor holds all three: the cell waits for the next frame
+            shown.whole = false;   // the compositor holds all three: the cell waits for the next frame
             continue;
         }
         copyParts(cell, i, static_cast<const char*>(pixels), pitch, cell.stale[i]);
         cell.stale[i].clear();
         const uint32_t version = wl.proxyVersion(cell.surface);
         wl.marshalFlags(cell.surface, surfaceAttach, nullptr, version, 0, cell.buffers[i], 0, 0);
-        if (cell.unshown.whole) {
-            damage(cell.surface, 0, 0, cell.area.w, cell.area.h);
-        } else {
-            for (const BufferRect& r : cell.unshown.rects) damage(cell.surface, r.x, r.y, r.w, r.h);
+        const BufferRect all{0, 0, cell.area.w, cell.area.h};
+        for (const BufferRect& r : cell.unshown.whole ? std::vector<BufferRect>{all} : cell.unshown.rects) {
+            damage(cell.surface, r.x, r.y, r.w, r.h);
+            shown.pixels += static_cast<unsigned long long>(r.w) * static_cast<unsigned long long>(r.h);
+            ++shown.rects;
         }
         wl.marshalFlags(cell.surface, surfaceCommit, nullptr, version, 0);
         cell.held[i] = true;

@@ -50,11 +50,18 @@ int freeBuffer(const bool* held, int count);
 // surface unscaled, at the display's own size) the sub-surfaces over it; false, with nothing held, when the
 // compositor lacks the format or anything fails.
 bool openWaylandBuffers(void* display, void* surface, int w, int h, uint32_t format, bool ownSurface);
+// What showWaylandFrame sent: whether every cell that changed was committed (false when a cell's
+// buffers were all held, that cell following with the next frame, or no buffers are open), and the
+// pixels and rectangles damaged.
+struct WaylandShown {
+    bool whole = false;
+    unsigned long long pixels = 0;
+    unsigned long rects = 0;
+};
 // Shows the frame at pixels (w x h, rows pitch bytes apart) where the count rectangles of rects
 // changed since the last frame shown (all of it where rects is nullptr): each cell they touch gets a
 // free buffer of its own, brought up to the frame, damaged by what changed since the compositor's
-// buffer of the cell, and committed. False when a cell's buffers were all held (that cell follows
-// with the next frame) or no buffers are open.
-bool showWaylandFrame(const void* pixels, int pitch, const BufferRect* rects, int count);
+// buffer of the cell, and committed.
+WaylandShown showWaylandFrame(const void* pixels, int pitch, const BufferRect* rects, int count);
 // Destroys the buffers and the queue; frames then go SDL's way again.
 void closeWaylandBuffers();
