@@ -52,6 +52,8 @@ struct Sdl2RendererInfo {
     int maxTextureHeight;
 };
 
+constexpr int waylandWrapperCount = 3;
+
 // Requests cost the display a round of their own: tiles a gap of up to this many apart go in one,
 // and a frame goes in at most this many.
 constexpr int gapTilesJoined = 1;
@@ -77,6 +79,7 @@ struct FramePresent {
     int (*getDesktopDisplayMode)(int, Sdl2DisplayMode*) = nullptr;
     std::vector<BufferRect> bufferRects;
     bool wayland = false;   // those buffers are open: frames go into them
+    SDL_Surface* waylandWrappers[waylandWrapperCount] = {};   // SDL 1.2 surfaces over a one-cell window's buffers
     bool waylandFrame = false;   // this frame goes to them
     SDL_Surface* drawn = nullptr;   // the surface this frame is drawn on
     FrameWay lastWay = FrameWay::None;
@@ -165,12 +168,35 @@ void openWayland(SDL_Surface* videoSurface)
 
 void closeWayland()
 {
+    for (SDL_Surface*& wrapper : present.waylandWrappers) {
+        if (wrapper != nullptr) SDL_FreeSurface(wrapper);
+        wrapper = nullptr;
+    }
     closeWaylandBuffers();
+    forgetFrames();   // new buffers may come where these were
     present.wayland = false;
 }
 
-// This frame's surface on the Wayland way (the video surface, whose changed parts go to the
-// buffers), or nullptr when the frame is to go another way.
+// The SDL 1.2 surface over a Wayland buffer's pixels, made once for each buffer.
+SDL_Surface* waylandWrapper(void* pixels, int pitch, SDL_Surface* videoSurface)
+{
+    for (SDL_Surface* wrapper : present.waylandWrappers) {
+        if (wrapper != nullptr && wrapper->pixels == pixels) return wrapper;
+    }
+    for (SDL_Surface*& wrapper : present.waylandWrappers) {
+        if (wrapper != nullptr) continue;
+        const SDL_PixelFormat& v = *videoSurface->format;
+        wrapper = SDL_CreateRGBSurfaceFrom(pixels, videoSurface->w, videoSurface->h, v.BitsPerPixel, pitch, v.Rmask, v.Gmask,
+                                           v.Bmask, 0);
+        return wrapper;
+    }
+    return nullptr;
+}
+
+// This frame's surface on the Wayland way, or nullptr when the frame is to go another way: where
+// the window is one cell, a free buffer of it, drawn straight into; on the grid, or while the
+// compositor holds every buffer, the video surface (the grid's cells then take a copy of its
+// changed parts; a frame drawn there for one cell is not shown).
 SDL_Surface* beginWaylandFrame(SDL_Surface* videoSurface)
 {
     int windowW = 0;
@@ -198,7 +224,10 @@ SDL_Surface* beginWaylandFrame(SDL_Surface* videoSurface)
         }
     }
     present.waylandFrame = true;
-    return videoSurface;
+    int pitch = 0;
+    void* pixels = waylandDrawBuffer(pitch);
+    SDL_Surface* wrapper = pixels != nullptr ? waylandWrapper(pixels, pitch, videoSurface) : nullptr;
+    return wrapper != nullptr ? wrapper : videoSurface;
 }
 
 // The surface to draw this frame on (see beginFrame).

@@ -124,6 +124,7 @@ struct WaylandBuffers {
     int h = 0;
     void* memory = nullptr;
     size_t size = 0;
+    int drawn = -1;   // where the window is one cell: its buffer handed out by waylandDrawBuffer
 };
 WaylandBuffers wl;
 
@@ -354,6 +355,19 @@ int freeBuffer(const bool* held, int count)
     return -1;
 }
 
+void* waylandDrawBuffer(int& pitch)
+{
+    wl.drawn = -1;
+    if (wl.queue == nullptr || wl.cells.size() != 1) return nullptr;
+    // Releases read from the socket by SDL's event pump wait on this queue.
+    wl.dispatchQueuePending(wl.display, wl.queue);
+    Cell& cell = wl.cells[0];
+    wl.drawn = freeBuffer(cell.held, bufferCount);
+    if (wl.drawn < 0) return nullptr;
+    pitch = cell.area.w * 4;
+    return cell.pixels[wl.drawn];
+}
+
 bool openWaylandBuffers(void* display, void* surface, int w, int h, uint32_t format, bool ownSurface)
 {
     closeWaylandBuffers();
@@ -419,12 +433,15 @@ WaylandShown showWaylandFrame(const void* pixels, int pitch, const BufferRect* r
             cell.unshown.add(changed);
         }
         if (!cell.unshown.whole && cell.unshown.rects.empty()) continue;
-        const int i = freeBuffer(cell.held, bufferCount);
+        // One cell has the frame drawn straight into its buffer, or none while the compositor held
+        // all three; a cell of the grid takes a copy of what changed since its free buffer was filled.
+        const bool oneCell = wl.cells.size() == 1;
+        const int i = oneCell ? wl.drawn : freeBuffer(cell.held, bufferCount);
         if (i < 0) {
-            shown.whole = false;   // the compositor holds all three: the cell waits for the next frame
+            shown.whole = false;   // the cell waits for the next frame
             continue;
         }
-        copyParts(cell, i, static_cast<const char*>(pixels), pitch, cell.stale[i]);
+        if (!oneCell) copyParts(cell, i, static_cast<const char*>(pixels), pitch, cell.stale[i]);
         cell.stale[i].clear();
         const uint32_t version = wl.proxyVersion(cell.surface);
         wl.marshalFlags(cell.surface, surfaceAttach, nullptr, version, 0, cell.buffers[i], 0, 0);
@@ -447,6 +464,7 @@ WaylandShown showWaylandFrame(const void* pixels, int pitch, const BufferRect* r
         wl.marshalFlags(wl.surface, surfaceCommit, nullptr, parent, 0);
         wl.underShown = true;
     }
+    wl.drawn = -1;
     wl.flush(wl.display);
     return shown;
 }

@@ -19,8 +19,10 @@
 // a sub-surface by its bounding box, so the falling cubes of the menus, scattered over the screen,
 // would cost it nearly a whole frame each time; a cell's bounding box is small, and a cell nothing
 // changed in is not committed at all. Sway, mutter and KWin take a sub-surface's damage as it is and
-// pay for each sub-surface more: there the grid is one cell. Each cell has buffers of its own, into
-// which the parts of the frame that changed since that buffer was filled are copied.
+// pay for each sub-surface more: there the grid is one cell. Each cell has buffers of its own: where
+// the window is one cell the game draws its frames straight into them (a copy measured dearer in
+// play, 4K on sway about 11 % of a core against 5-9 %); a cell of the grid takes a copy of the parts
+// of the frame that changed since that buffer was filled.
 #include <cstdint>
 #include <vector>
 
@@ -58,10 +60,15 @@ struct WaylandShown {
     unsigned long long pixels = 0;
     unsigned long rects = 0;
 };
+// Where the window is one cell, the pixels and row pitch of a buffer free for the next frame to be
+// drawn straight into, which showWaylandFrame then shows as it is; nullptr on the grid (the frame is
+// drawn elsewhere, and its changed parts copied) or while the compositor holds every buffer (the
+// frame is then drawn elsewhere and not shown).
+void* waylandDrawBuffer(int& pitch);
 // Shows the frame at pixels (w x h, rows pitch bytes apart) where the count rectangles of rects
 // changed since the last frame shown (all of it where rects is nullptr): each cell they touch gets a
-// free buffer of its own, brought up to the frame, damaged by what changed since the compositor's
-// buffer of the cell, and committed.
+// free buffer of its own, brought up to the frame (one cell: the buffer the frame was drawn into, if
+// any), damaged by what changed since the compositor's buffer of the cell, and committed.
 WaylandShown showWaylandFrame(const void* pixels, int pitch, const BufferRect* rects, int count);
 // Destroys the buffers and the queue; frames then go SDL's way again.
 void closeWaylandBuffers();
