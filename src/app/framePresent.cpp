@@ -94,6 +94,7 @@ struct FramePresent {
     unsigned long directFrames = 0;   // counted for TARKONYA_FRAME_COUNT: tests read which way frames took
     unsigned long updateRectFrames = 0;
     unsigned long waylandFrames = 0;
+    unsigned long waylandStraight = 0;   // of them, drawn straight into a buffer (one cell), not copied
     unsigned long waylandDropped = 0;   // shown only in part: the compositor held every buffer of a cell
 };
 FramePresent present;
@@ -323,6 +324,7 @@ void sendFrame(SDL_Surface* videoSurface)
         present.lost = false;
         ++present.waylandFrames;
         ++present.sentFrames;
+        if (present.drawn != videoSurface) ++present.waylandStraight;
         const SDL_Surface* frame = present.drawn;
         present.bufferRects.clear();
         if (whole) {
@@ -466,6 +468,7 @@ void closeFramePresent()
     }
     if (std::getenv("TARKONYA_FRAME_COUNT") != nullptr && present.waylandFrames + present.waylandDropped > 0) {
         std::printf("frames: %lu into the game's Wayland buffers, %lu not shown\n", present.waylandFrames, present.waylandDropped);
+        if (present.waylandStraight > 0) std::printf("frames: %lu drawn straight into them\n", present.waylandStraight);
         std::fflush(stdout);
     }
     closeWayland();

@@ -65,5 +65,9 @@ stop_game
 sent=$(grep '^sent: ' "$SCRATCH/game.out") || fail "the game printed no count of what it sent"
 read -r pixels frames < <(sed -E 's/^sent: ([0-9]+) pixels in [0-9]+ rectangles over ([0-9]+) frames$/\1 \2/' <<<"$sent")
 grep -q "^frames: [1-9][0-9]* into the game's Wayland buffers" "$SCRATCH/game.out" || fail "no frame went into the game's buffers: $(cat "$SCRATCH/game.out")"
+# One cell: the frames are drawn straight into the buffers, all but those that found every one held.
+into=$(sed -n "s/^frames: \([0-9]*\) into the game's Wayland buffers.*/\1/p" "$SCRATCH/game.out")
+straight=$(sed -n 's/^frames: \([0-9]*\) drawn straight into them$/\1/p' "$SCRATCH/game.out")
+[ "${straight:-0}" -ge $((into - 2 - into / 50)) ] || fail "only ${straight:-0} of $into frames drawn straight into the buffers"
 [ "$pixels" -lt $((frames * SCREEN_W * SCREEN_H / 2)) ] || fail "the frames went nearly whole: $sent"
 pass "the output shows what the game drew, steady and after disturbances ($sent)"

@@ -46,4 +46,6 @@ shot pause2
 check_pause pause1 pause2
 stop_game
 frames_shown 40
+# The grid: each frame is drawn apart and its changes copied into the cells' buffers.
+! grep -q "drawn straight" "$SCRATCH/game.out" || fail "frames drawn straight into a cell on weston's grid: $(grep '^frames' "$SCRATCH/game.out")"
 pass "weston natively: what the game drew shown, menu, play, pause and SIGTERM"
