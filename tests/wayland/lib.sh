@@ -408,13 +408,18 @@ check_play() {
   [ "$(differ play1 play2)" -gt 0 ] || fail "the play scene does not move"
 }
 
-# check_pause NAME1 NAME2: two screenshots half a second apart show the paused game: nothing moves,
-# and the pause menu's first item is drawn.
+# check_pause [WAIT]: right after Escape in play, two screenshots half a second apart, the first
+# WAIT seconds on (0.5 by default), show the paused game: nothing moves, and the pause menu's first
+# item is drawn.
 check_pause() {
   local moved
-  moved=$(differ "$1" "$2")
+  sleep "${1:-0.5}"
+  shot pause1
+  sleep 0.5
+  shot pause2
+  moved=$(differ pause1 pause2)
   [ "$moved" -eq 0 ] || fail "the picture still moves after Escape ($moved pixels changed): not paused"
-  [ "$(count "$1" 255 255 255 "$(box_pct 50 37 15 4)")" -gt 200 ] || fail "no pause menu after Escape"
+  [ "$(count pause1 255 255 255 "$(box_pct 50 37 15 4)")" -gt 200 ] || fail "no pause menu after Escape"
 }
 
 # check_ticks_paused: right after Escape in play, the game's play ticks stop: as many are counted

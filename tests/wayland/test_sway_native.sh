@@ -43,11 +43,7 @@ input key f12
 [ ! -e "$MARK" ] || fail "the compositor's shortcut ran while the game grabs the keyboard"
 
 input key escape
-sleep 1
-shot pause1
-sleep 0.5
-shot pause2
-check_pause pause1 pause2
+check_pause 1
 
 stop_game
 # "frames: SHOWN into the game's Wayland buffers, DROPPED not shown": a compositor that never gave a

@@ -39,11 +39,7 @@ check_play $((SCREEN_W * SCREEN_H / 5))
 shows_drawn "play"
 
 nested xdotool key Escape
-sleep 0.5
-shot pause1
-sleep 0.5
-shot pause2
-check_pause pause1 pause2
+check_pause
 stop_game
 frames_shown 40
 # The grid: each frame is drawn apart and its changes copied into the cells' buffers.

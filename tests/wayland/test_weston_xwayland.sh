@@ -29,11 +29,7 @@ xdotool mouseup 1
 check_play $((SCREEN_W * SCREEN_H / 5))
 
 xdotool key Escape
-sleep 0.5
-shot pause1
-sleep 0.5
-shot pause2
-check_pause pause1 pause2
+check_pause
 
 stop_game
 [ ! -s "$SCRATCH/game.err" ] || fail "the game wrote to stderr: $(head -3 "$SCRATCH/game.err")"
