@@ -66,6 +66,16 @@ struct Parts {
         rects.clear();
         whole = false;
     }
+    // Calls f with each rectangle, or once with the whole of a cell w x h pixels large.
+    template <class F>
+    void each(int w, int h, F f) const
+    {
+        if (whole) {
+            f(BufferRect{0, 0, w, h});
+            return;
+        }
+        for (const BufferRect& r : rects) f(r);
+    }
 };
 
 // A part of the window with buffers of its own: a sub-surface of the grid over SDL's surface, or
@@ -77,7 +87,7 @@ struct Cell {
     Proxy* buffers[bufferCount] = {};
     char* pixels[bufferCount] = {};
     bool held[bufferCount] = {};   // attached and not yet released by the compositor
-    Parts stale[bufferCount];      // what changed in the frame since each buffer was filled
+    Parts stale[bufferCount];      // on the grid: what changed in the frame since each buffer was filled
     Parts unshown;                 // what changed since the compositor's buffer of the cell
 };
 
@@ -300,18 +310,14 @@ void damage(Proxy* surface, int x, int y, int w, int h)
 // Copies the parts of the frame (pixels, rows pitch bytes apart) into cell's buffer i.
 void copyParts(Cell& cell, int i, const char* pixels, int pitch, const Parts& parts)
 {
-    const BufferRect whole{0, 0, cell.area.w, cell.area.h};
-    const BufferRect* rects = parts.whole ? &whole : parts.rects.data();
-    const size_t count = parts.whole ? 1 : parts.rects.size();
     const size_t row = static_cast<size_t>(cell.area.w) * 4;
-    for (size_t n = 0; n < count; ++n) {
-        const BufferRect& r = rects[n];
+    parts.each(cell.area.w, cell.area.h, [&](const BufferRect& r) {
         for (int y = r.y; y < r.y + r.h; ++y) {
             std::memcpy(cell.pixels[i] + static_cast<size_t>(y) * row + static_cast<size_t>(r.x) * 4,
                         pixels + static_cast<size_t>(cell.area.y + y) * static_cast<size_t>(pitch) + static_cast<size_t>(cell.area.x + r.x) * 4,
                         static_cast<size_t>(r.w) * 4);
         }
-    }
+    });
 }
 
 }  // namespace
@@ -426,31 +432,34 @@ WaylandShown showWaylandFrame(const void* pixels, int pitch, const BufferRect* r
     }
     static std::vector<BufferRect> changed;
     shown.whole = true;
+    // One cell has the frame drawn straight into its buffer, or none while the compositor held all
+    // three; a cell of the grid takes a copy of what changed since its free buffer was filled.
+    const bool oneCell = wl.cells.size() == 1;
     for (Cell& cell : wl.cells) {
         cellDamage(rects, count, cell.area, changed);
         if (!changed.empty()) {
-            for (Parts& stale : cell.stale) stale.add(changed);
+            if (!oneCell) {
+                for (Parts& stale : cell.stale) stale.add(changed);
+            }
             cell.unshown.add(changed);
         }
         if (!cell.unshown.whole && cell.unshown.rects.empty()) continue;
-        // One cell has the frame drawn straight into its buffer, or none while the compositor held
-        // all three; a cell of the grid takes a copy of what changed since its free buffer was filled.
-        const bool oneCell = wl.cells.size() == 1;
         const int i = oneCell ? wl.drawn : freeBuffer(cell.held, bufferCount);
         if (i < 0) {
             shown.whole = false;   // the cell waits for the next frame
             continue;
         }
-        if (!oneCell) copyParts(cell, i, static_cast<const char*>(pixels), pitch, cell.stale[i]);
-        cell.stale[i].clear();
+        if (!oneCell) {
+            copyParts(cell, i, static_cast<const char*>(pixels), pitch, cell.stale[i]);
+            cell.stale[i].clear();
+        }
         const uint32_t version = wl.proxyVersion(cell.surface);
         wl.marshalFlags(cell.surface, surfaceAttach, nullptr, version, 0, cell.buffers[i], 0, 0);
-        const BufferRect all{0, 0, cell.area.w, cell.area.h};
-        for (const BufferRect& r : cell.unshown.whole ? std::vector<BufferRect>{all} : cell.unshown.rects) {
+        cell.unshown.each(cell.area.w, cell.area.h, [&](const BufferRect& r) {
             damage(cell.surface, r.x, r.y, r.w, r.h);
             shown.pixels += static_cast<unsigned long long>(r.w) * static_cast<unsigned long long>(r.h);
             ++shown.rects;
-        }
+        });
         wl.marshalFlags(cell.surface, surfaceCommit, nullptr, version, 0);
         cell.held[i] = true;
         cell.unshown.clear();
