@@ -59,19 +59,26 @@ TEST(WaylandBuffers, TheNextFrameGoesIntoTheFirstBufferTheCompositorReleased)
     EXPECT_EQ(freeBuffer(none, 0), -1);
 }
 
+// The rectangles of actual are those of expected, in order.
+template <std::size_t N>
+void expectRects(const std::vector<BufferRect>& actual, const BufferRect (&expected)[N])
+{
+    ASSERT_EQ(actual.size(), N);
+    for (std::size_t i = 0; i < N; ++i) {
+        EXPECT_EQ(actual[i].x, expected[i].x) << i;
+        EXPECT_EQ(actual[i].y, expected[i].y) << i;
+        EXPECT_EQ(actual[i].w, expected[i].w) << i;
+        EXPECT_EQ(actual[i].h, expected[i].h) << i;
+    }
+}
+
 TEST(WaylandBuffers, TheGridCoversTheFrameOnceWithCellsCutAtItsEdges)
 {
     std::vector<BufferRect> cells;
     gridCells(600, 300, 256, cells);
     const BufferRect expected[] = {{0, 0, 256, 256}, {256, 0, 256, 256}, {512, 0, 88, 256},
                                    {0, 256, 256, 44}, {256, 256, 256, 44}, {512, 256, 88, 44}};
-    ASSERT_EQ(cells.size(), std::size(expected));
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        EXPECT_EQ(cells[i].x, expected[i].x) << i;
-        EXPECT_EQ(cells[i].y, expected[i].y) << i;
-        EXPECT_EQ(cells[i].w, expected[i].w) << i;
-        EXPECT_EQ(cells[i].h, expected[i].h) << i;
-    }
+    expectRects(cells, expected);
     gridCells(512, 256, 256, cells);
     EXPECT_EQ(cells.size(), 2u) << "a frame of whole cells has no sliver of a cell";
 }
@@ -90,13 +97,7 @@ TEST(WaylandBuffers, ACellIsDamagedByItsOwnShareOfTheRectanglesInItsOwnCoordinat
     std::vector<BufferRect> parts;
     cellDamage(rects, static_cast<int>(std::size(rects)), cell, parts);
     const BufferRect expected[] = {{0, 0, 16, 10}, {44, 4, 16, 16}, {244, 34, 12, 10}};
-    ASSERT_EQ(parts.size(), std::size(expected));
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        EXPECT_EQ(parts[i].x, expected[i].x) << i;
-        EXPECT_EQ(parts[i].y, expected[i].y) << i;
-        EXPECT_EQ(parts[i].w, expected[i].w) << i;
-        EXPECT_EQ(parts[i].h, expected[i].h) << i;
-    }
+    expectRects(parts, expected);
     cellDamage(rects, 0, cell, parts);
     EXPECT_TRUE(parts.empty());
 }
